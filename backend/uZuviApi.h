@@ -1,0 +1,143 @@
+#pragma once
+
+// The client of the platform's HTTPS JSON backend: login and token renewal, store reads, queries
+// and commits, server functions and file storage. One client lives for the whole process and is
+// shared by all threads: it sends one request at a time, so a renewal never races a request
+// that still uses the old token.
+
+#include "backend/uJson.h"
+#include "platform/uErro.h"
+#include "platform/uHttp.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class IConsulta;
+class ILote;
+
+// A backend failure: a short machine code ("sem_conexao", "unauthenticated", "internal",
+// "not-found", "invalid-argument", "failed-precondition", "aborted" or the server's own) and
+// a Portuguese message ready to show.
+class EZuviErro : public EErro {
+public:
+    EZuviErro(QString ACodigo, QString AMensagem);
+    const QString& Codigo() const noexcept { return FCodigo; }
+
+private:
+    QString FCodigo;
+};
+
+// Who logged in.
+struct TCredencial {
+    QString TenantId;
+    QString UsuarioId;
+    QString Nome;
+    QString Perfil;
+    QStringList Permissoes; // trimmed, lower case
+};
+
+// Documents of a read or a query. An index outside 0..Quantidade()-1 throws std::out_of_range.
+class IResultado {
+public:
+    virtual ~IResultado() = default;
+    virtual int Quantidade() const = 0;
+    // The text after the last "/" of the document's path.
+    virtual QString Id(int AIndice) const = 0;
+    // The document's fields, owned by the result; nullptr when the document does not exist.
+    virtual const TJson* Dados(int AIndice) const = 0;
+    // The opaque version stamp, sent back in commit preconditions.
+    virtual QString Versao(int AIndice) const = 0;
+};
+
+class TResultado : public IResultado {
+public:
+    // Takes the parsed answer; without a "docs" array the result is empty.
+    explicit TResultado(TJson ARaiz);
+    int Quantidade() const override;
+    QString Id(int AIndice) const override;
+    const TJson* Dados(int AIndice) const override;
+    QString Versao(int AIndice) const override;
+
+private:
+    const TJson& Doc(int AIndice) const;
+    TJson FRaiz;
+    const TJson* FDocs = nullptr;
+};
+
+class IZuviApi {
+public:
+    virtual ~IZuviApi() = default;
+    // Logs in (replacing any earlier login). A wrong login arrives as the server's error.
+    virtual TCredencial Entrar(const QString& ACodigo, const QString& AUsuario,
+                               const QString& ASenha) = 0;
+    // Logs out locally, then tells the server; failures of the backend are swallowed.
+    virtual void Sair() = 0;
+    // One entry per path, in order.
+    virtual std::shared_ptr<IResultado> LerTodos(const QStringList& ACaminhos) = 0;
+    // A copy of the document's fields, or nothing when it does not exist.
+    virtual std::optional<TJson> Ler(const QString& ACaminho) = 0;
+    virtual std::shared_ptr<IResultado> Consultar(const IConsulta& AConsulta) = 0;
+    // A refused precondition or conflict raises EZuviErro "aborted" (see TTransacao).
+    virtual void Gravar(const ILote& ALote) = 0;
+    // Calls a server function with ADados as its arguments; returns its "result" object.
+    virtual TJson Chamar(const QString& AFuncao, TJson ADados) = 0;
+    // Stores AConteudo at the storage path ACaminho; returns its download URL.
+    virtual QString Enviar(const QString& ACaminho, const QByteArray& AConteudo,
+                           const QString& ATipo) = 0;
+    // GET of an https address outside the request queue, without credentials. Empty for a
+    // non-https address, any status but 200, or a body past 20 MiB. Network failures raise
+    // EHttpRede.
+    virtual QByteArray Baixar(const QString& AEndereco) = 0;
+
+    // A view of this client bound to the current login generation: a later successful Entrar,
+    // or any Sair, ends the generation. From then on every authenticated call through the
+    // view fails with EZuviErro "unauthenticated" / "Entre para continuar." (checked under the
+    // client's lock, so no request of an old session goes out with a newer login's token), and
+    // Sair through it does nothing. Entrar and Baixar pass straight to the client. The view of a
+    // view keeps the view's generation.
+    virtual std::shared_ptr<IZuviApi> Vinculada() = 0;
+};
+
+// Monotonic milliseconds (tests inject their own).
+using TRelogio = std::function<std::uint64_t()>;
+
+class TZuviApi : public IZuviApi {
+public:
+    // AEndereco: the base URL, https (plain http only for loopback hosts); a trailing "/" is
+    // dropped. Any other address makes every request fail with "invalid-argument".
+    // AArquivoCa: an extra CA file trusted beside the system store (empty: none).
+    // AFabrica: makes the transports (default THttp); ARelogio: the tick clock (default a
+    // steady clock).
+    explicit TZuviApi(const QString& AEndereco, const QString& AArquivoCa = {},
+                      TFabricaHttp AFabrica = {}, TRelogio ARelogio = {});
+    ~TZuviApi() override;
+
+    TCredencial Entrar(const QString& ACodigo, const QString& AUsuario,
+                       const QString& ASenha) override;
+    void Sair() override;
+    std::shared_ptr<IResultado> LerTodos(const QStringList& ACaminhos) override;
+    std::optional<TJson> Ler(const QString& ACaminho) override;
+    std::shared_ptr<IResultado> Consultar(const IConsulta& AConsulta) override;
+    void Gravar(const ILote& ALote) override;
+    TJson Chamar(const QString& AFuncao, TJson ADados) override;
+    QString Enviar(const QString& ACaminho, const QByteArray& AConteudo,
+                   const QString& ATipo) override;
+    QByteArray Baixar(const QString& AEndereco) override;
+    std::shared_ptr<IZuviApi> Vinculada() override;
+
+    // True for an https URL, or an http one whose host is loopback (127.0.0.0/8, localhost, ::1).
+    static bool EnderecoAceito(const QString& AEndereco);
+    // Renewal moment for a token valid AExpiraEm seconds, issued at AAgora ms.
+    static std::uint64_t RenovarEm(std::uint64_t AAgora, double AExpiraEm);
+
+    struct TNucleo;
+
+private:
+    std::shared_ptr<TNucleo> FNucleo;
+};

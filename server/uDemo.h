@@ -31,6 +31,8 @@ struct TObjetoDemo {
 
 struct TDemo {
     std::string nome, codigo;
+    // The id the documents carry in "tenantId" and "entidadeId": create the tenant under it.
+    std::string tenantId;
     std::vector<TDocumentoDemo> documentos;
     std::vector<TUsuarioDemo> usuarios;
     std::vector<TObjetoDemo> objetos;
@@ -39,5 +41,11 @@ struct TDemo {
     std::string loginGestao;
 };
 
-// Same seed, same data, except the passwords, which are always drawn from the OS.
+struct TDataDemo {
+    int ano, mes, dia;
+};
+
+// Same seed and day, same data, except the passwords, which are always drawn from the OS.
+// Birthdays, due months and payment dates follow the day given (by default the local today).
 TDemo GerarDemo(unsigned semente);
+TDemo GerarDemo(unsigned semente, TDataDemo AHoje);

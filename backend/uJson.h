@@ -3,9 +3,9 @@
 // JSON reading rules every document read goes through. "Missing" means the key is absent or
 // its value is null. Objects keep their key order (ordered_json).
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QByteArray>
 #include <nlohmann/json.hpp>
 
 using TJson = nlohmann::ordered_json;

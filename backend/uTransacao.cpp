@@ -1,0 +1,60 @@
+#include "backend/uTransacao.h"
+
+#include "backend/uZuviApi.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int MaximoTentativas = 5;
+
+} // namespace
+
+TTransacao::TTransacao(std::shared_ptr<IZuviApi> AApi)
+    : FApi(std::move(AApi)), FLote(TLote::Criar()) {}
+
+void TTransacao::Executar(const std::shared_ptr<IZuviApi>& AApi,
+                          const std::function<void(TTransacao&)>& APasso) {
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            TTransacao transacao(AApi);
+            APasso(transacao);
+            if (!transacao.FLote->Vazio())
+                AApi->Gravar(*transacao.FLote);
+            return;
+        } catch (const EZuviErro& e) {
+            if (e.Codigo() != QLatin1String("aborted") || tentativa >= MaximoTentativas)
+                throw;
+        }
+    }
+}
+
+void TTransacao::Ler(const QStringList& ACaminhos) {
+    QStringList novos;
+    for (const QString& caminho : ACaminhos) {
+        if (!FDados.contains(caminho)) {
+            FDados.insert(caminho, nullptr);
+            novos.append(caminho);
+        }
+    }
+    if (novos.isEmpty())
+        return;
+    auto resultado = FApi->LerTodos(novos);
+    FRespostas.push_back(resultado);
+    // Entries match paths by position; a short answer would guard the wrong documents.
+    if (resultado->Quantidade() != novos.size())
+        throw EZuviErro(QStringLiteral("internal"),
+                        QStringLiteral("O servidor não respondeu como esperado (código 200). "
+                                       "Tente novamente."));
+    for (int i = 0; i < novos.size(); ++i) {
+        FDados.insert(novos[i], resultado->Dados(i));
+        FLote->Exigir(novos[i], resultado->Versao(i));
+    }
+}
+
+const TJson* TTransacao::Dados(const QString& ACaminho) const {
+    const auto it = FDados.constFind(ACaminho);
+    if (it == FDados.constEnd())
+        throw std::out_of_range("TTransacao: documento não lido nesta tentativa");
+    return it.value();
+}

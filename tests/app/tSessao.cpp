@@ -1,9 +1,12 @@
 #include "app/uSessao.h"
 
+#include <QUrl>
 #include <QtTest>
 
 #include <map>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -92,6 +95,49 @@ private:
 std::shared_ptr<IZuviApi> TApiFalsa::Vinculada() {
     return std::make_shared<TVista>(shared_from_this(), FGeracao);
 }
+
+// The wire of the real client, answered in process: logins hand out per-user tokens and each
+// store read is noted with the bearer it carried.
+class TTransporteDeTeste : public ITransporteHttp {
+public:
+    TRespostaHttp Enviar(const TPedidoHttp& APedido) override {
+        const std::lock_guard trava(FTrava);
+        const QString caminho = QUrl(APedido.Endereco).path();
+        const TJson corpo = JsonLerObjeto(APedido.Corpo);
+        TJson resposta = TJson::object();
+        if (caminho == QLatin1String("/v1/fn/authenticateTenantInternalUser")) {
+            const std::string usuario = corpo["data"]["username"].get<std::string>();
+            resposta["result"] = {{"token", "t-" + usuario},   {"tenantId", "T1"},
+                                  {"internalUserId", usuario}, {"nome", usuario},
+                                  {"perfil", "gestor"},        {"permissoes", TJson::array()}};
+        } else if (caminho == QLatin1String("/auth/token")) {
+            const std::string usuario = corpo["token"].get<std::string>().substr(2);
+            resposta = {{"acesso", "A-" + usuario}, {"sessao", "S-" + usuario}, {"expiraEm", 3600}};
+        } else if (caminho == QLatin1String("/auth/sair")) {
+            FPedidos << QStringLiteral("sair:") + JsonTexto(corpo, QStringLiteral("sessao"));
+        } else if (caminho == QLatin1String("/v1/store/get")) {
+            QString autorizacao;
+            for (const auto& [nome, valor] : APedido.Cabecalhos)
+                if (nome.compare("Authorization", Qt::CaseInsensitive) == 0)
+                    autorizacao = QString::fromUtf8(valor);
+            const std::string lido = corpo["caminhos"][0].get<std::string>();
+            FPedidos << autorizacao + QLatin1Char(':') + QString::fromStdString(lido);
+            resposta["docs"] = TJson::array(
+                {{{"caminho", lido}, {"dados", {{"name", "Colônia Z-1"}}}, {"atualizado", "v1"}}});
+        } else {
+            return {404, {}, {}};
+        }
+        return {200, JsonEscrever(resposta), {}};
+    }
+    QStringList Pedidos() {
+        const std::lock_guard trava(FTrava);
+        return std::exchange(FPedidos, {});
+    }
+
+private:
+    std::mutex FTrava;
+    QStringList FPedidos;
+};
 
 TCredencial Credencial(const QString& ATenant, const QString& AId, const QString& APerfil,
                        const QStringList& APermissoes) {
@@ -271,6 +317,30 @@ private Q_SLOTS:
         antiga.Encerrar();
         nova.Api()->Ler(nova.Caminho(QStringLiteral("representados/x")));
         QCOMPARE(api->FLeituras, QStringList{QStringLiteral("bia:tenants/T1/representados/x")});
+    }
+
+    void sessaoAntigaComOClienteDeVerdade() {
+        auto transporte = std::make_shared<TTransporteDeTeste>();
+        auto api = std::make_shared<TZuviApi>(
+            QStringLiteral("http://127.0.0.1:1"), QString(),
+            [transporte](const TConfiguracaoHttp&) { return transporte; });
+        TSessao antiga(api, QStringLiteral("123"), QStringLiteral("ana"), QStringLiteral("x"));
+        QCOMPARE(antiga.NomeEntidade(), QStringLiteral("Colônia Z-1"));
+        antiga.Encerrar();
+        TSessao nova(api, QStringLiteral("123"), QStringLiteral("bia"), QStringLiteral("x"));
+        QCOMPARE(transporte->Pedidos(),
+                 (QStringList{"Bearer A-ana:tenants/T1", "sair:S-ana", "Bearer A-bia:tenants/T1"}));
+
+        try {
+            antiga.Api()->Ler(antiga.Caminho(QStringLiteral("representados/x")));
+            QFAIL("a sessão antiga leu com o login novo");
+        } catch (const EZuviErro& erro) {
+            QCOMPARE(erro.Codigo(), QStringLiteral("unauthenticated"));
+            QCOMPARE(erro.Mensagem(), QStringLiteral("Entre para continuar."));
+        }
+        antiga.Encerrar();
+        nova.Api()->Ler(nova.Caminho(QStringLiteral("representados/x")));
+        QCOMPARE(transporte->Pedidos(), QStringList{"Bearer A-bia:tenants/T1/representados/x"});
     }
 };
 

@@ -34,7 +34,18 @@ QString StatusDaSituacao(TSituacaoMes ASituacao) {
 }
 
 Currency ValorDoDocumento(const TJson& ADados, const QString& AChave) {
-    return Currency::DeDouble(JsonNumero(ADados, AChave));
+    // One corrupt document must not make a whole ledger unreadable.
+    try {
+        return Currency::DeDouble(JsonNumero(ADados, AChave));
+    } catch (const EMoeda&) {
+        return {};
+    }
+}
+
+TJson ValorJson(Currency AValor) {
+    if (AValor.Bruto() % Currency::Escala == 0)
+        return TJson(AValor.Reais());
+    return TJson(AValor.ParaDouble());
 }
 
 QString HojeTexto() {

@@ -26,8 +26,11 @@ TSituacaoMes SituacaoDoStatus(const QString& AStatus);
 // The "status" text of a state; empty for smLivre and smOutra.
 QString StatusDaSituacao(TSituacaoMes ASituacao);
 
-// An amount read from a document number (or numeric text), rounded to four decimals.
+// An amount read from a document number (or numeric text), rounded to four decimals; a value
+// that is not a number or is beyond what Currency holds reads as zero.
 Currency ValorDoDocumento(const TJson& ADados, const QString& AChave);
+// An amount as a document number: whole amounts as integers (12, not 12.0).
+TJson ValorJson(Currency AValor);
 
 // Local calendar date of today as yyyy-mm-dd.
 QString HojeTexto();

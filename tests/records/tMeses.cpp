@@ -60,6 +60,31 @@ private Q_SLOTS:
         QVERIFY(vazio.Valor.Zero() && vazio.Saldo.Zero());
     }
 
+    void Valores_data() {
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<Currency>("lido");
+        QTest::addColumn<QString>("gravado");
+        QTest::newRow("inteiro") << R"({"v":30})" << C("30") << "30";
+        QTest::newRow("decimal") << R"({"v":25.5})" << C("25,5") << "25.5";
+        QTest::newRow("quatro casas") << R"({"v":0.0001})" << C("0,0001") << "0.0001";
+        QTest::newRow("arredondado") << R"({"v":0.00015})" << C("0,0002") << "0.0002";
+        QTest::newRow("texto invariante") << R"({"v":"12.5"})" << C("12,5") << "12.5";
+        QTest::newRow("texto com virgula") << R"({"v":"12,5"})" << Currency() << "0";
+        QTest::newRow("negativo") << R"({"v":-3})" << C("-3") << "-3";
+        QTest::newRow("enorme") << R"({"v":1e300})" << Currency() << "0";
+        QTest::newRow("logico") << R"({"v":true})" << Currency() << "0";
+        QTest::newRow("ausente") << R"({})" << Currency() << "0";
+    }
+    void Valores() {
+        QFETCH(QString, documento);
+        QFETCH(Currency, lido);
+        QFETCH(QString, gravado);
+        const Currency valor =
+            ValorDoDocumento(TJson::parse(documento.toStdString()), QStringLiteral("v"));
+        QCOMPARE(valor, lido);
+        QCOMPARE(QString::fromStdString(ValorJson(valor).dump()), gravado);
+    }
+
     void Regras_data() {
         QTest::addColumn<TSituacaoMes>("situacao");
         QTest::addColumn<QString>("vencimento");

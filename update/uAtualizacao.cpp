@@ -114,6 +114,13 @@ qint64 LerTamanho(const QString& ATexto) {
     return digitos.match(ATexto).hasMatch() ? ATexto.toLongLong() : 0;
 }
 
+// A plain file name (no folder part) of a self-contained installer.
+bool NomeDeInstalador(const QString& ANome) {
+    static const QRegularExpression nome(
+        QStringLiteral("\\A[A-Za-z0-9][A-Za-z0-9.-]*\\.(run|AppImage)\\z"));
+    return nome.match(ANome).hasMatch();
+}
+
 // Removes the partial file however the download ends.
 struct TParcial {
     QString caminho;
@@ -216,8 +223,6 @@ TPublicada ConsultarPublicacao() {
 TPublicada LerPublicacao(const TJson& AJson) {
     // \A..\z: "$" would also accept a final line break.
     static const QRegularExpression versao(QStringLiteral("\\A\\d{1,5}\\.\\d{1,5}\\.\\d{1,5}\\z"));
-    static const QRegularExpression arquivo(
-        QStringLiteral("\\A[A-Za-z0-9][A-Za-z0-9.-]*\\.(run|AppImage)\\z"));
     static const QRegularExpression sha(QStringLiteral("\\A[0-9a-f]{64}\\z"));
     if (!AJson.is_object())
         Falhar(NaoRespondeu);
@@ -230,9 +235,9 @@ TPublicada LerPublicacao(const TJson& AJson) {
         novidades && novidades->is_array())
         for (const TJson& item : *novidades)
             publicada.Novidades << TextoDoValor(item);
-    if (!versao.match(publicada.Versao).hasMatch() ||
-        !arquivo.match(publicada.Arquivo).hasMatch() || !sha.match(publicada.Sha256).hasMatch() ||
-        publicada.Tamanho <= 0 || publicada.Tamanho > TamanhoMaximoDoInstalador)
+    if (!versao.match(publicada.Versao).hasMatch() || !NomeDeInstalador(publicada.Arquivo) ||
+        !sha.match(publicada.Sha256).hasMatch() || publicada.Tamanho <= 0 ||
+        publicada.Tamanho > TamanhoMaximoDoInstalador)
         Falhar(NaoRespondeu);
     return publicada;
 }
@@ -263,6 +268,9 @@ QString PastaDeAtualizacao() {
 QString BaixarPublicacao(const TPublicada& APublicada,
                          const std::shared_ptr<IAndamento>& AAndamento) {
     const TServidor servidor = Servidor();
+    // The name becomes a path here: only what the publication rules accept.
+    if (!NomeDeInstalador(APublicada.Arquivo))
+        Falhar(NaoRespondeu);
     const QString pasta = PastaDeAtualizacao();
     const QString destino = pasta + QLatin1Char('/') + APublicada.Arquivo;
     PrepararPasta(pasta);

@@ -36,8 +36,8 @@ TLargo DividirPar(TLargo ANumerador, TLargo ADivisor) {
 // The raw value of ±ADigitos × 10^AExpoente (raw = amount × 10000), half-even on the digits
 // dropped. ADigitos holds only '0'..'9'.
 std::int64_t BrutoDeDigitos(bool ANegativo, std::string ADigitos, int AExpoente) {
-    int k = AExpoente + 4;
-    // Digits beyond what an int64 can hold at this scale only matter for overflow.
+    const int k = AExpoente + 4;
+    // Leading zeros would only make the size checks below refuse a small amount.
     while (ADigitos.size() > 1 && ADigitos.front() == '0')
         ADigitos.erase(0, 1);
     TLargo valor = 0;

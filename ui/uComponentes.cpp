@@ -1,0 +1,538 @@
+#include "ui/uComponentes.h"
+
+#include "resources/uRecursos.h"
+#include "ui/uImagem.h"
+#include "ui/uMensagem.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+// A picture scaled once per target size with the smooth filter; drawing a large photo through
+// the painter's own transform would alias.
+void DesenharAjustada(QPainter& ACanvas, const QImage& AImagem, const QRect& AAlvo) {
+    if (AImagem.isNull() || AAlvo.isEmpty())
+        return;
+    const QImage reduzida =
+        AImagem.scaled(AAlvo.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    ACanvas.save();
+    ACanvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    ACanvas.drawImage(AAlvo, reduzida);
+    ACanvas.restore();
+}
+
+} // namespace
+
+// ---- TFaixa ----------------------------------------------------------------------------------
+
+TFaixa::TFaixa(QWidget* APai) : TControleTema(APai) {}
+
+void TFaixa::SetColor(const QColor& AColor) {
+    if (FColor == AColor)
+        return;
+    FColor = AColor;
+    update();
+    // Controls placed on the band take its colour as their background.
+    for (QWidget* filho : findChildren<QWidget*>())
+        filho->update();
+}
+
+void TFaixa::Desenhar(QPainter& ACanvas) const {
+    ACanvas.fillRect(rect(), FColor);
+}
+
+// ---- TCartao ---------------------------------------------------------------------------------
+
+TCartao::TCartao(QWidget* APai) : TControleTema(APai) {}
+
+void TCartao::Desenhar(QPainter& ACanvas) const {
+    ACanvas.fillRect(rect(), CorDoFundo());
+    PintarCaixa(ACanvas, rect(), Escala(12), CorBranca, CorBorda);
+}
+
+// ---- TBotao ----------------------------------------------------------------------------------
+
+TBotao::TBotao(QWidget* APai, const QString& ACaption, TEstiloBotao AEstilo)
+    : TAcionavel(APai), FEstilo(AEstilo) {
+    FCaption = ACaption;
+    resize(width(), Escala(42));
+}
+
+void TBotao::SetEstilo(TEstiloBotao AEstilo) {
+    if (FEstilo == AEstilo)
+        return;
+    FEstilo = AEstilo;
+    update();
+}
+
+QSize TBotao::sizeHint() const {
+    const QFontMetrics medidas(FonteTema(TamanhoPadrao, true));
+    return {medidas.horizontalAdvance(FCaption) + Escala(40), Escala(42)};
+}
+
+void TBotao::Desenhar(QPainter& ACanvas) const {
+    ACanvas.fillRect(rect(), CorDoFundo());
+    QColor fundo;
+    QColor borda;
+    QColor texto;
+    if (!isEnabled()) {
+        fundo = CorDesabilitado;
+        borda = CorBorda;
+        texto = CorApoio;
+    } else if (FEstilo == ebPrincipal) {
+        fundo = FSobre ? Misturar(CorDestaque, CorTexto, 60) : CorDestaque;
+        borda = fundo;
+        texto = CorBranca;
+    } else {
+        fundo = FSobre ? CorSelecao : CorBranca;
+        borda = CorBorda;
+        texto = CorDestaque;
+    }
+    if (hasFocus())
+        borda = CorTexto;
+    PintarCaixa(ACanvas, rect(), Escala(8), fundo, borda);
+    EscreverTexto(ACanvas, FCaption, rect(), ftUmaLinha | ftCentroH | ftCentroV,
+                  FonteTema(TamanhoPadrao, true), texto);
+}
+
+// ---- TOpcao ----------------------------------------------------------------------------------
+
+TOpcao::TOpcao(QWidget* APai, const QString& ACaption, TIcone AIcone)
+    : TAcionavel(APai), FIcone(AIcone) {
+    FCaption = ACaption;
+}
+
+void TOpcao::SetIcone(TIcone AIcone) {
+    FIcone = AIcone;
+    update();
+}
+
+void TOpcao::SetApoio(const QString& AApoio) {
+    FApoio = AApoio;
+    update();
+}
+
+void TOpcao::SetMarcada(bool AMarcada) {
+    if (FMarcada == AMarcada)
+        return;
+    FMarcada = AMarcada;
+    update();
+}
+
+void TOpcao::SetEscura(bool AEscura) {
+    FEscura = AEscura;
+    update();
+}
+
+void TOpcao::Desenhar(QPainter& ACanvas) const {
+    const QColor fundoPai = CorDoFundo();
+    ACanvas.fillRect(rect(), fundoPai);
+    const bool realce = FMarcada || FSobre;
+    QColor fundo;
+    QColor borda;
+    QColor texto;
+    QColor apoio;
+    if (FEscura) {
+        fundo = realce ? Misturar(CorTexto, CorBranca, 45) : fundoPai;
+        borda = fundo;
+        texto = CorBranca;
+        apoio = Misturar(CorBranca, CorTexto, 90);
+    } else {
+        fundo = realce ? CorSelecao : CorBranca;
+        borda = FMarcada ? CorBordaSelecao : CorBorda;
+        texto = CorTexto;
+        apoio = CorApoio;
+    }
+    if (hasFocus())
+        borda = CorBordaSelecao;
+    PintarCaixa(ACanvas, rect(), Escala(8), fundo, borda);
+
+    QRect area = rect().adjusted(Escala(14), 0, -Escala(10), 0);
+    if (FIcone != TIcone::Nenhum) {
+        DesenharIcone(ACanvas, FIcone, area, ftCentroV, TamanhoIcone, texto);
+        area.setLeft(Escala(46));
+    }
+    if (!FApoio.isEmpty()) {
+        QRect titulo = area;
+        titulo.setBottom(height() / 2 + 1 - 1);
+        EscreverTexto(ACanvas, FCaption, titulo, ftUmaLinha | ftBaixo | ftReticencias,
+                      FonteTema(TamanhoPadrao, true), texto);
+        QRect segunda = area;
+        segunda.setTop(titulo.bottom() + 1 + 1);
+        EscreverTexto(ACanvas, FApoio, segunda, ftUmaLinha | ftReticencias, FonteTema(TamanhoApoio),
+                      apoio);
+    } else {
+        EscreverTexto(ACanvas, FCaption, area, ftUmaLinha | ftCentroV | ftReticencias,
+                      FonteTema(TamanhoPadrao, FMarcada), texto);
+    }
+}
+
+// ---- TBotaoIcone -----------------------------------------------------------------------------
+
+TBotaoIcone::TBotaoIcone(QWidget* APai, TIcone AIcone) : TAcionavel(APai), FIcone(AIcone) {}
+
+void TBotaoIcone::SetIcone(TIcone AIcone) {
+    FIcone = AIcone;
+    update();
+}
+
+void TBotaoIcone::SetFundo(const QColor& AFundo) {
+    FFundo = AFundo;
+    update();
+}
+
+void TBotaoIcone::Desenhar(QPainter& ACanvas) const {
+    ACanvas.fillRect(rect(), FFundo);
+    const QColor cor = !isEnabled() ? CorBorda : FSobre ? CorDestaque : CorApoio;
+    DesenharIcone(ACanvas, FIcone, rect(), ftCentroH | ftCentroV, TamanhoIcone, cor);
+}
+
+// ---- TAviso ----------------------------------------------------------------------------------
+
+TAviso::TAviso(QWidget* APai) : TControleTema(APai) {
+    hide();
+}
+
+void TAviso::SetTexto(const QString& ATexto) {
+    FTexto = ATexto;
+    setVisible(!FTexto.isEmpty());
+    update();
+}
+
+void TAviso::Desenhar(QPainter& ACanvas) const {
+    ACanvas.fillRect(rect(), CorDoFundo());
+    PintarCaixa(ACanvas, rect(), Escala(8), Misturar(CorErro, CorBranca, 232),
+                Misturar(CorErro, CorBranca, 190));
+    DesenharIcone(ACanvas, TIcone::Erro, rect().adjusted(Escala(14), 0, 0, 0), ftCentroV,
+                  TamanhoIcone, CorErro);
+    const QFont fonte = FonteTema(TamanhoApoio);
+    const int largura = width() - Escala(10) - Escala(42);
+    const QRect medida = QFontMetrics(fonte).boundingRect(QRect(0, 0, std::max(largura, 1), 10000),
+                                                          Qt::TextWordWrap, FTexto);
+    const int topo = std::max(0, (height() - medida.height()) / 2);
+    EscreverTexto(ACanvas, FTexto, QRect(Escala(42), topo, largura, height() - topo), ftQuebra,
+                  fonte, CorErro);
+}
+
+// ---- TSeletor --------------------------------------------------------------------------------
+
+TSeletor::TSeletor(QWidget* APai) : TAcionavel(APai) {}
+
+void TSeletor::SetOpcoes(const QStringList& AOpcoes) {
+    FOpcoes = AOpcoes;
+    FCursor = std::clamp(FCursor, 0, std::max(0, int(FOpcoes.size()) - 1));
+    update();
+}
+
+void TSeletor::SetTexto(const QString& ATexto) {
+    if (FTexto == ATexto)
+        return;
+    FTexto = ATexto;
+    update();
+}
+
+QString TSeletor::So(int AIndice, int ATotal) {
+    QString texto(std::max(ATotal, 0), QLatin1Char('0'));
+    if (AIndice >= 0 && AIndice < ATotal)
+        texto[AIndice] = QLatin1Char('1');
+    return texto;
+}
+
+int TSeletor::Indice() const {
+    return int(FTexto.indexOf(QLatin1Char('1')));
+}
+
+void TSeletor::Alternar(int AIndice) {
+    const int n = int(FOpcoes.size());
+    if (AIndice < 0 || AIndice >= n)
+        return;
+    FCursor = AIndice;
+    QString novo;
+    if (FMultiplo) {
+        novo = FTexto;
+        while (novo.size() < n)
+            novo += QLatin1Char('0');
+        novo[AIndice] = novo[AIndice] == QLatin1Char('1') ? QLatin1Char('0') : QLatin1Char('1');
+    } else {
+        novo = So(AIndice, n);
+    }
+    update();
+    if (novo == FTexto)
+        return;
+    FTexto = novo;
+    Proteger(AoMudar);
+}
+
+QRect TSeletor::Celula(int AIndice) const {
+    const int n = std::max(1, int(FOpcoes.size()));
+    const int x0 = width() * AIndice / n;
+    const int x1 = width() * (AIndice + 1) / n;
+    const int topo = FCaption.isEmpty() ? 0 : Escala(22);
+    return QRect(x0 + 1, topo, (x1 - 1) - (x0 + 1), height() - topo);
+}
+
+void TSeletor::Desenhar(QPainter& ACanvas) const {
+    ACanvas.fillRect(rect(), CorDoFundo());
+    if (!FCaption.isEmpty())
+        EscreverTexto(ACanvas, FCaption, QRect(Escala(2), 0, width() - Escala(2), Escala(20)),
+                      ftUmaLinha | ftCentroV | ftReticencias, FonteTema(TamanhoApoio, true),
+                      CorApoio);
+    for (int i = 0; i < FOpcoes.size(); ++i) {
+        const QRect celula = Celula(i);
+        const bool marcada = i < FTexto.size() && FTexto[i] == QLatin1Char('1');
+        if (marcada) {
+            PintarCaixa(ACanvas, celula, Escala(6), CorSelecao, CorBordaSelecao);
+            EscreverTexto(ACanvas, FOpcoes[i], celula, ftUmaLinha | ftCentroH | ftCentroV,
+                          FonteTema(TamanhoApoio, true), CorDestaque);
+        } else {
+            const bool cursor = hasFocus() && i == FCursor;
+            PintarCaixa(ACanvas, celula, Escala(6), CorBranca, cursor ? CorBordaSelecao : CorBorda);
+            EscreverTexto(ACanvas, FOpcoes[i], celula, ftUmaLinha | ftCentroH | ftCentroV,
+                          FonteTema(TamanhoApoio), CorApoio);
+        }
+    }
+}
+
+void TSeletor::mousePressEvent(QMouseEvent* AEvento) {
+    if (AEvento->button() != Qt::LeftButton || FOpcoes.isEmpty() || width() <= 0) {
+        TAcionavel::mousePressEvent(AEvento);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    const int n = int(FOpcoes.size());
+    const int x = int(AEvento->position().x());
+    Alternar(std::clamp(x * n / width(), 0, n - 1));
+}
+
+void TSeletor::keyPressEvent(QKeyEvent* AEvento) {
+    const int n = int(FOpcoes.size());
+    switch (AEvento->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Alternar(FCursor);
+        break;
+    case Qt::Key_Left:
+        FCursor = std::max(0, FCursor - 1);
+        update();
+        break;
+    case Qt::Key_Right:
+        FCursor = std::clamp(FCursor + 1, 0, std::max(0, n - 1));
+        update();
+        break;
+    default:
+        TAcionavel::keyPressEvent(AEvento);
+        return;
+    }
+    AEvento->accept();
+}
+
+// ---- TAbas -----------------------------------------------------------------------------------
+
+TAbas::TAbas(QWidget* APai) : TAcionavel(APai) {}
+
+void TAbas::SetTitulos(const QStringList& ATitulos) {
+    FTitulos = ATitulos;
+    FAtual = 0;
+    update();
+}
+
+void TAbas::SetAtual(int AAtual) {
+    if (AAtual < 0 || AAtual >= FTitulos.size() || AAtual == FAtual)
+        return;
+    FAtual = AAtual;
+    update();
+    Proteger(AoTrocar);
+}
+
+QRect TAbas::Aba(int AIndice) const {
+    const QFontMetrics medidas(FonteTema(TamanhoPadrao, true));
+    int x = 0;
+    for (int i = 0; i < FTitulos.size(); ++i) {
+        const int largura = medidas.horizontalAdvance(FTitulos[i]) + Escala(32);
+        if (i == AIndice)
+            return QRect(x, 0, largura, height());
+        x += largura;
+    }
+    return {};
+}
+
+void TAbas::Desenhar(QPainter& ACanvas) const {
+    ACanvas.fillRect(rect(), CorDoFundo());
+    ACanvas.fillRect(QRect(0, height() - 1, width(), 1), CorBorda);
+    const QFont fonte = FonteTema(TamanhoPadrao, true);
+    for (int i = 0; i < FTitulos.size(); ++i) {
+        const QRect aba = Aba(i);
+        const bool atual = i == FAtual;
+        EscreverTexto(ACanvas, FTitulos[i], aba, ftUmaLinha | ftCentroH | ftCentroV, fonte,
+                      atual ? CorDestaque : CorApoio);
+        if (!atual)
+            continue;
+        ACanvas.fillRect(
+            QRect(aba.left() + Escala(8), aba.bottom() - 2, aba.width() - 2 * Escala(8), 3),
+            CorDestaque);
+        if (hasFocus()) {
+            ACanvas.save();
+            ACanvas.setPen(QPen(CorBordaSelecao, 1, Qt::DotLine));
+            ACanvas.setBrush(Qt::NoBrush);
+            ACanvas.drawRect(aba.adjusted(Escala(8), Escala(7), -Escala(8) - 1, -Escala(7) - 1));
+            ACanvas.restore();
+        }
+    }
+}
+
+void TAbas::mousePressEvent(QMouseEvent* AEvento) {
+    if (AEvento->button() != Qt::LeftButton) {
+        TAcionavel::mousePressEvent(AEvento);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    for (int i = 0; i < FTitulos.size(); ++i) {
+        if (Aba(i).contains(AEvento->position().toPoint())) {
+            SetAtual(i);
+            break;
+        }
+    }
+}
+
+void TAbas::keyPressEvent(QKeyEvent* AEvento) {
+    switch (AEvento->key()) {
+    case Qt::Key_Left:
+        SetAtual(FAtual - 1);
+        AEvento->accept();
+        return;
+    case Qt::Key_Right:
+        SetAtual(FAtual + 1);
+        AEvento->accept();
+        return;
+    default:
+        TAcionavel::keyPressEvent(AEvento);
+    }
+}
+
+// ---- TAmostra --------------------------------------------------------------------------------
+
+TAmostra::TAmostra(QWidget* APai) : TAcionavel(APai) {}
+
+void TAmostra::Desenhar(QPainter& ACanvas) const {
+    ACanvas.fillRect(rect(), CorBranca);
+    QColor cor;
+    if (CorDeHex(FCaption, cor)) {
+        PintarCaixa(ACanvas, rect(), Escala(4), cor, FSobre || hasFocus() ? CorDestaque : CorApoio);
+        return;
+    }
+    PintarCaixa(ACanvas, rect(), Escala(4), CorBranca, CorApoio);
+    ACanvas.save();
+    ACanvas.setRenderHint(QPainter::Antialiasing, true);
+    ACanvas.setPen(QPen(CorErro, 1));
+    ACanvas.drawLine(QPointF(Escala(4) + 0.5, height() - Escala(5) + 0.5),
+                     QPointF(width() - Escala(4) + 0.5, Escala(4) + 0.5));
+    ACanvas.restore();
+}
+
+// ---- TQuadroImagem ---------------------------------------------------------------------------
+
+TQuadroImagem::TQuadroImagem(QWidget* APai) : TControleTema(APai) {}
+
+TQuadroImagem::~TQuadroImagem() = default;
+
+void TQuadroImagem::Exibir(const QByteArray& AConteudo) {
+    FImagem.reset();
+    if (!AConteudo.isEmpty()) {
+        try {
+            FImagem = std::make_unique<TImagem>(AConteudo);
+        } catch (const EImagem&) {
+            // An unreadable picture simply leaves the frame empty.
+        }
+    }
+    update();
+}
+
+void TQuadroImagem::Desenhar(QPainter& ACanvas) const {
+    ACanvas.fillRect(rect(), CorDoFundo());
+    PintarCaixa(ACanvas, rect(), Escala(8), CorBranca, CorBorda);
+    if (!FImagem) {
+        DesenharIcone(ACanvas, TIcone::Pessoa, rect(), ftCentroH | ftCentroV, 20, CorBorda);
+        return;
+    }
+    const QRect area = rect().adjusted(Escala(4), Escala(4), -Escala(4), -Escala(4));
+    const QImage& imagem = FImagem->Desenho();
+    const double escala =
+        std::min(double(area.width()) / imagem.width(), double(area.height()) / imagem.height());
+    const QSize tamanho(std::max(1, int(imagem.width() * escala)),
+                        std::max(1, int(imagem.height() * escala)));
+    const QRect alvo(area.left() + (area.width() - tamanho.width()) / 2,
+                     area.top() + (area.height() - tamanho.height()) / 2, tamanho.width(),
+                     tamanho.height());
+    DesenharAjustada(ACanvas, imagem, alvo);
+}
+
+// ---- TRolagem --------------------------------------------------------------------------------
+
+TRolagem::TRolagem(QWidget* APai) : QScrollArea(APai) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setTracking(true);
+    QPalette paleta = palette();
+    paleta.setColor(QPalette::Window, CorFundo);
+    setPalette(paleta);
+    setBackgroundRole(QPalette::Window);
+    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setAutoFillBackground(true);
+}
+
+void TRolagem::wheelEvent(QWheelEvent* AEvento) {
+    const int delta = AEvento->angleDelta().y();
+    if (delta == 0) {
+        QScrollArea::wheelEvent(AEvento);
+        return;
+    }
+    QScrollBar* barra = verticalScrollBar();
+    barra->setValue(barra->value() - delta * Escala(90) / 120);
+    AEvento->accept();
+}
+
+// ---- TMarca ----------------------------------------------------------------------------------
+
+TMarca::TMarca(QWidget* APai) : QWidget(APai) {}
+
+const QImage& TMarca::Imagem() {
+    static const QImage imagem = [] {
+        IniciarRecursos();
+        return QImage(RecursoMarca);
+    }();
+    return imagem;
+}
+
+void TMarca::Posicionar(int AEsquerda, int ATopo, int AAltura) {
+    const QImage& imagem = Imagem();
+    const int largura = imagem.height() > 0 ? AAltura * imagem.width() / imagem.height() : 0;
+    setGeometry(AEsquerda, ATopo, largura, AAltura);
+}
+
+void TMarca::paintEvent(QPaintEvent*) {
+    QPainter canvas(this);
+    DesenharAjustada(canvas, Imagem(), rect());
+}
+
+// ---- TRotulo ---------------------------------------------------------------------------------
+
+TRotulo::TRotulo(QWidget* APai) : QLabel(APai) {
+    setTextFormat(Qt::PlainText);
+    setAutoFillBackground(false);
+}
+
+TRotulo* TRotulo::Novo(QWidget* APai, const QString& ATexto, qreal ATamanho, const QColor& ACor,
+                       bool AForte) {
+    auto* rotulo = new TRotulo(APai); // owned by APai
+    rotulo->setText(ATexto);
+    AjustarFonte(rotulo, ATamanho, ACor, AForte);
+    return rotulo;
+}

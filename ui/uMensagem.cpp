@@ -1,0 +1,108 @@
+#include "ui/uMensagem.h"
+
+#include "platform/uErro.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include <stdexcept>
+
+namespace {
+
+const QString Inesperado = QStringLiteral("Ocorreu um erro inesperado.");
+
+bool CaixaPadrao(TCaixa ACaixa, const QString& ATexto) {
+    QMessageBox caixa;
+    caixa.setWindowTitle(QGuiApplication::applicationDisplayName());
+    caixa.setText(ATexto);
+    caixa.setTextFormat(Qt::PlainText);
+    QPushButton* sim = nullptr;
+    switch (ACaixa) {
+    case TCaixa::Aviso:
+        caixa.setIcon(QMessageBox::Warning);
+        caixa.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        break;
+    case TCaixa::Erro:
+        caixa.setIcon(QMessageBox::Critical);
+        caixa.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        break;
+    case TCaixa::Pergunta:
+        caixa.setIcon(QMessageBox::Question);
+        sim = caixa.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
+        caixa.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+        caixa.setDefaultButton(sim);
+        break;
+    }
+    caixa.adjustSize();
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        caixa.move(tela->availableGeometry().center() - caixa.rect().center());
+    caixa.exec();
+    return sim != nullptr && caixa.clickedButton() == sim;
+}
+
+TApresentador& Apresentador() {
+    static TApresentador atual = CaixaPadrao;
+    return atual;
+}
+
+} // namespace
+
+TApresentador DefinirApresentador(TApresentador AApresentador) {
+    TApresentador anterior = std::move(Apresentador());
+    Apresentador() = AApresentador ? std::move(AApresentador) : TApresentador(CaixaPadrao);
+    return anterior;
+}
+
+void Avisar(const QString& ATexto) {
+    Apresentador()(TCaixa::Aviso, ATexto);
+}
+
+bool Confirmar(const QString& ATexto) {
+    return Apresentador()(TCaixa::Pergunta, ATexto);
+}
+
+std::pair<QString, bool> TextoDoErro(std::exception_ptr AErro) {
+    try {
+        if (AErro)
+            std::rethrow_exception(AErro);
+    } catch (const EErro& erro) {
+        // The task runner hands unexpected failures over already worded as such.
+        return {erro.Mensagem(), !erro.Mensagem().startsWith(Inesperado)};
+    } catch (const std::exception& erro) {
+        return {Inesperado + QStringLiteral("\n\n") + QString::fromLocal8Bit(erro.what()), false};
+    } catch (...) {
+    }
+    return {Inesperado, false};
+}
+
+void MostrarErro(std::exception_ptr AErro) {
+    try {
+        const auto [texto, aviso] = TextoDoErro(AErro);
+        Apresentador()(aviso ? TCaixa::Aviso : TCaixa::Erro, texto);
+    } catch (...) {
+        // The last line of defence has nowhere further to report to.
+    }
+}
+
+void MostrarErro(const std::exception& AErro) {
+    try {
+        if (const auto* erro = dynamic_cast<const EErro*>(&AErro)) {
+            MostrarErro(std::make_exception_ptr(*erro));
+            return;
+        }
+        MostrarErro(std::make_exception_ptr(std::runtime_error(AErro.what())));
+    } catch (...) {
+    }
+}
+
+void Proteger(const std::function<void()>& AAcao) {
+    try {
+        if (AAcao)
+            AAcao();
+    } catch (...) {
+        MostrarErro(std::current_exception());
+    }
+}

@@ -10,7 +10,8 @@ namespace {
 const char* const CColunas[] = {"logradouro", "complemento", "bairro", "localidade", "uf", "ibge"};
 constexpr std::size_t CQuantasColunas = std::size(CColunas);
 
-[[noreturn]] void Falhar(const std::string& AArquivo, std::size_t ALinha, const std::string& ATexto) {
+[[noreturn]] void Falhar(const std::string& AArquivo, std::size_t ALinha,
+                         const std::string& ATexto) {
     std::string m = "Dados públicos inválidos em " + AArquivo;
     if (ALinha > 0)
         m += ", linha " + std::to_string(ALinha);

@@ -89,34 +89,50 @@ TDia DiaDe(long ADias) {
     return r;
 }
 
-TDia Somar(TDia AData, long ADias) { return DiaDe(Dias(AData) + ADias); }
-bool Antes(TDia A, TDia B) { return Dias(A) < Dias(B); }
+TDia Somar(TDia AData, long ADias) {
+    return DiaDe(Dias(AData) + ADias);
+}
+bool Antes(TDia A, TDia B) {
+    return Dias(A) < Dias(B);
+}
 int DiasNoMes(int AAno, int AMes) {
     TDia prox = AMes == 12 ? TDia{AAno + 1, 1, 1} : TDia{AAno, AMes + 1, 1};
     return static_cast<int>(Dias(prox) - Dias(TDia{AAno, AMes, 1}));
 }
 // Month number since year 0, for walking months.
-int MesAbs(int AAno, int AMes) { return AAno * 12 + AMes - 1; }
-int AnoDe(int AMesAbs) { return AMesAbs / 12; }
-int MesDe(int AMesAbs) { return AMesAbs % 12 + 1; }
+int MesAbs(int AAno, int AMes) {
+    return AAno * 12 + AMes - 1;
+}
+int AnoDe(int AMesAbs) {
+    return AMesAbs / 12;
+}
+int MesDe(int AMesAbs) {
+    return AMesAbs % 12 + 1;
+}
 
-string Dois(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+string Dois(int v) {
+    return (v < 10 ? "0" : "") + std::to_string(v);
+}
 string Quatro(int v) {
     string s = std::to_string(v);
     return string(s.size() < 4 ? 4 - s.size() : 0, '0') + s;
 }
-string Iso(TDia AData) { return Quatro(AData.a) + "-" + Dois(AData.m) + "-" + Dois(AData.d); }
-string Referencia(int AMesAbs) { return Quatro(AnoDe(AMesAbs)) + "-" + Dois(MesDe(AMesAbs)); }
-string Tres(int v) { return (v < 100 ? (v < 10 ? "00" : "0") : "") + std::to_string(v); }
+string Iso(TDia AData) {
+    return Quatro(AData.a) + "-" + Dois(AData.m) + "-" + Dois(AData.d);
+}
+string Referencia(int AMesAbs) {
+    return Quatro(AnoDe(AMesAbs)) + "-" + Dois(MesDe(AMesAbs));
+}
+string Tres(int v) {
+    return (v < 100 ? (v < 10 ? "00" : "0") : "") + std::to_string(v);
+}
 
 struct TMomento {
     TDia dia;
     int h = 0, mi = 0, s = 0, ms = 0;
 };
 bool Antes(const TMomento& A, const TMomento& B) {
-    auto k = [](const TMomento& X) {
-        return std::make_tuple(Dias(X.dia), X.h, X.mi, X.s, X.ms);
-    };
+    auto k = [](const TMomento& X) { return std::make_tuple(Dias(X.dia), X.h, X.mi, X.s, X.ms); };
     return k(A) < k(B);
 }
 // The office is in Brazil's UTC-3 zone (no daylight saving since 2019); stamps are UTC text
@@ -304,7 +320,7 @@ public:
                 double px = x + 0.5, py = y + 0.5;
                 double d1 = lado(px, py, ax, ay, bx, by), d2 = lado(px, py, bx, by, cx, cy),
                        d3 = lado(px, py, cx, cy, ax, ay);
-                bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+                bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
                 if (!(neg && pos))
                     Ponto(x, y, c);
             }
@@ -369,12 +385,12 @@ string FotoSocio(TSorteio& ARng, bool AMulher) {
                                   {243, 229, 245}, {224, 242, 241}, {236, 239, 241}};
     static const TCor peles[] = {{241, 194, 125}, {224, 172, 105}, {198, 134, 66},
                                  {141, 85, 36},   {255, 219, 172}, {172, 112, 61}};
-    static const TCor cabelos[] = {{35, 25, 20}, {70, 45, 30}, {20, 20, 20}, {120, 90, 60},
-                                   {160, 160, 160}};
+    static const TCor cabelos[] = {
+        {35, 25, 20}, {70, 45, 30}, {20, 20, 20}, {120, 90, 60}, {160, 160, 160}};
     static const TCor roupas[] = {{21, 101, 192}, {46, 125, 50}, {198, 40, 40},
                                   {255, 143, 0},  {94, 53, 177}, {0, 131, 143}};
-    std::vector<TCor> paleta = {ARng.Um(fundos), ARng.Um(peles), ARng.Um(cabelos),
-                                ARng.Um(roupas), {30, 30, 30}};
+    std::vector<TCor> paleta = {
+        ARng.Um(fundos), ARng.Um(peles), ARng.Um(cabelos), ARng.Um(roupas), {30, 30, 30}};
     TDesenho d(96, 120, paleta);
     d.Elipse(48, 128, 44, 40, 3);
     d.Retangulo(40, 74, 56, 92, 1);
@@ -395,8 +411,13 @@ string FotoSocio(TSorteio& ARng, bool AMulher) {
 }
 
 string Logotipo() {
-    TDesenho d(160, 160, {{255, 255, 255}, {11, 79, 108}, {255, 255, 255}, {129, 212, 250},
-                          {30, 30, 30}, {255, 193, 7}});
+    TDesenho d(160, 160,
+               {{255, 255, 255},
+                {11, 79, 108},
+                {255, 255, 255},
+                {129, 212, 250},
+                {30, 30, 30},
+                {255, 193, 7}});
     d.Elipse(80, 80, 76, 76, 1);
     d.Elipse(80, 80, 66, 66, 3);
     d.Elipse(80, 80, 60, 60, 1);
@@ -428,56 +449,62 @@ string FundoCarteirinha() {
 // ---------------------------------------------------------------------------------------------
 // Name and address lists of the region.
 const char* const CNomesF[] = {
-    "Maria",     "Ana",      "Antônia",  "Francisca", "Raimunda",  "Luíza",     "Conceição",
-    "Lúcia",     "Cláudia",  "Márcia",   "Fátima",    "Sônia",     "Vitória",   "Júlia",
-    "Patrícia",  "Débora",   "Célia",    "Rosângela", "Benedita",  "Tânia",     "Inês",
-    "Irene",     "Joana",    "Rita",     "Sebastiana", "Edna",     "Nazaré",    "Glória",
-    "Rosilene",  "Marlene",  "Jéssica",  "Larissa",   "Ângela",    "Luciléia",  "Ivanilde",
-    "Socorro",   "Valdirene", "Josefa",  "Natália",   "Cristiane"};
+    "Maria",    "Ana",       "Antônia", "Francisca",  "Raimunda", "Luíza",    "Conceição",
+    "Lúcia",    "Cláudia",   "Márcia",  "Fátima",     "Sônia",    "Vitória",  "Júlia",
+    "Patrícia", "Débora",    "Célia",   "Rosângela",  "Benedita", "Tânia",    "Inês",
+    "Irene",    "Joana",     "Rita",    "Sebastiana", "Edna",     "Nazaré",   "Glória",
+    "Rosilene", "Marlene",   "Jéssica", "Larissa",    "Ângela",   "Luciléia", "Ivanilde",
+    "Socorro",  "Valdirene", "Josefa",  "Natália",    "Cristiane"};
 const char* const CNomesM[] = {
-    "João",      "José",     "Antônio",  "Francisco", "Raimundo",  "Sebastião", "Benedito",
-    "Luís",      "Márcio",   "Cláudio",  "Sérgio",    "Fábio",     "Vítor",     "Mário",
-    "Júlio",     "Rogério",  "Edivaldo", "Manoel",    "Pedro",     "Paulo",     "Domingos",
-    "Valdemar",  "Ivanildo", "Gilmar",   "Adão",      "Luciano",   "Jônatas",   "Rômulo",
-    "Otávio",    "Cícero",   "Damião",   "Evandro",   "Josué",     "Nazareno",  "Osvaldo",
-    "Wagner",    "Elias",    "Tiago",    "André",     "Lázaro"};
+    "João",     "José",     "Antônio", "Francisco", "Raimundo", "Sebastião", "Benedito", "Luís",
+    "Márcio",   "Cláudio",  "Sérgio",  "Fábio",     "Vítor",    "Mário",     "Júlio",    "Rogério",
+    "Edivaldo", "Manoel",   "Pedro",   "Paulo",     "Domingos", "Valdemar",  "Ivanildo", "Gilmar",
+    "Adão",     "Luciano",  "Jônatas", "Rômulo",    "Otávio",   "Cícero",    "Damião",   "Evandro",
+    "Josué",    "Nazareno", "Osvaldo", "Wagner",    "Elias",    "Tiago",     "André",    "Lázaro"};
 const char* const CSobrenomes[] = {
-    "Silva",     "Santos",   "Souza",     "Oliveira",  "Pereira",  "Ferreira",  "Rodrigues",
-    "Alves",     "Lima",     "Gonçalves", "Araújo",    "Conceição", "Nascimento", "Assunção",
-    "Monteiro",  "Brandão",  "Magalhães", "Sousa",     "Cardoso",  "Ribeiro",   "Gomes",
-    "Corrêa",    "Pinheiro", "Quaresma",  "Tavares",   "Melo",     "Guimarães", "Baía",
-    "Leão",      "Simões",   "Damasceno", "Mendonça",  "Cordeiro", "Barbosa",   "Moraes",
-    "Lobato",    "Pantoja",  "Serrão",    "Brito",     "Castelo",  "Farias",    "Gusmão"};
+    "Silva",    "Santos",   "Souza",     "Oliveira", "Pereira",   "Ferreira",   "Rodrigues",
+    "Alves",    "Lima",     "Gonçalves", "Araújo",   "Conceição", "Nascimento", "Assunção",
+    "Monteiro", "Brandão",  "Magalhães", "Sousa",    "Cardoso",   "Ribeiro",    "Gomes",
+    "Corrêa",   "Pinheiro", "Quaresma",  "Tavares",  "Melo",      "Guimarães",  "Baía",
+    "Leão",     "Simões",   "Damasceno", "Mendonça", "Cordeiro",  "Barbosa",    "Moraes",
+    "Lobato",   "Pantoja",  "Serrão",    "Brito",    "Castelo",   "Farias",     "Gusmão"};
 const char* const CLigas[] = {"da", "de", "dos", "das"};
-const char* const CApelidosM[] = {"Zé", "Tonho", "Chico", "Biné", "Dedé", "Galego",
-                                  "Baixinho", "Nego", "Didi", "Mundico"};
-const char* const CApelidosF[] = {"Preta", "Neném", "Loura", "Dona Nena", "Tita", "Cota",
-                                  "Bia", "Fafá"};
-const char* const CRuas[] = {
-    "Rua Barão do Rio Branco",    "Travessa Senador José Pinheiro", "Avenida Nazeazeno Ferreira",
-    "Rua Cônego Miguel",          "Travessa Padre Luiz",            "Rua Marechal Floriano",
-    "Travessa Quinze de Novembro", "Rua Vinte e Quatro de Outubro", "Travessa Benjamin Constant",
-    "Rua Coronel Antônio Pedro",  "Estrada de Ajuruteua",           "Rua da Alegria",
-    "Travessa São Benedito",      "Rua Santos Dumont",              "Passagem São José"};
-const char* const CBairros[] = {"Centro",      "Aldeia",   "Riozinho", "Vila Sinhá",
-                                "Perpétuo Socorro", "Cereja", "Alegre", "Padre Luiz",
-                                "Taíra",       "Morro",    "Samaumapara"};
-const char* const CComunidades[] = {"Vila do Bonifácio", "Ajuruteua",  "Bacuriteua",
-                                    "Tamatateua",        "Caratateua", "Vila dos Pescadores",
-                                    "Acarajó",           "Castelo",    "Treme",
-                                    "Fazendinha"};
-const char* const CNaturalidades[] = {"Bragança/PA", "Bragança/PA",  "Bragança/PA",
+const char* const CApelidosM[] = {"Zé",     "Tonho",    "Chico", "Biné", "Dedé",
+                                  "Galego", "Baixinho", "Nego",  "Didi", "Mundico"};
+const char* const CApelidosF[] = {"Preta", "Neném", "Loura", "Dona Nena",
+                                  "Tita",  "Cota",  "Bia",   "Fafá"};
+const char* const CRuas[] = {"Rua Barão do Rio Branco",
+                             "Travessa Senador José Pinheiro",
+                             "Avenida Nazeazeno Ferreira",
+                             "Rua Cônego Miguel",
+                             "Travessa Padre Luiz",
+                             "Rua Marechal Floriano",
+                             "Travessa Quinze de Novembro",
+                             "Rua Vinte e Quatro de Outubro",
+                             "Travessa Benjamin Constant",
+                             "Rua Coronel Antônio Pedro",
+                             "Estrada de Ajuruteua",
+                             "Rua da Alegria",
+                             "Travessa São Benedito",
+                             "Rua Santos Dumont",
+                             "Passagem São José"};
+const char* const CBairros[] = {
+    "Centro", "Aldeia",     "Riozinho", "Vila Sinhá", "Perpétuo Socorro", "Cereja",
+    "Alegre", "Padre Luiz", "Taíra",    "Morro",      "Samaumapara"};
+const char* const CComunidades[] = {
+    "Vila do Bonifácio",   "Ajuruteua", "Bacuriteua", "Tamatateua", "Caratateua",
+    "Vila dos Pescadores", "Acarajó",   "Castelo",    "Treme",      "Fazendinha"};
+const char* const CNaturalidades[] = {"Bragança/PA",       "Bragança/PA", "Bragança/PA",
                                       "Augusto Corrêa/PA", "Capanema/PA", "Viseu/PA",
-                                      "Tracuateua/PA", "Belém/PA",     "São Luís/MA"};
-const char* const CEstadosCivis[] = {"Solteiro(a)",  "Casado(a)",   "Casado(a)",
-                                     "União estável", "União estável", "Divorciado(a)",
-                                     "Viúvo(a)",     "Separado(a)"};
-const char* const CEmbarcacoes[] = {"Canoa Deus é Fiel",   "Barco Estrela do Mar",
-                                    "Canoa São Benedito",  "Barco Nossa Senhora de Nazaré",
+                                      "Tracuateua/PA",     "Belém/PA",    "São Luís/MA"};
+const char* const CEstadosCivis[] = {"Solteiro(a)",   "Casado(a)",     "Casado(a)", "União estável",
+                                     "União estável", "Divorciado(a)", "Viúvo(a)",  "Separado(a)"};
+const char* const CEmbarcacoes[] = {"Canoa Deus é Fiel",      "Barco Estrela do Mar",
+                                    "Canoa São Benedito",     "Barco Nossa Senhora de Nazaré",
                                     "Montaria Boa Esperança", "Canoa Filho de Maria"};
-const char* const CFormasPagamento[] = {"Dinheiro", "Dinheiro", "Dinheiro", "Dinheiro", "Dinheiro",
-                                        "PIX",      "PIX",      "PIX",      "Cartão de débito",
-                                        "Transferência"};
+const char* const CFormasPagamento[] = {"Dinheiro",         "Dinheiro",     "Dinheiro", "Dinheiro",
+                                        "Dinheiro",         "PIX",          "PIX",      "PIX",
+                                        "Cartão de débito", "Transferência"};
 
 // ---------------------------------------------------------------------------------------------
 // Permission catalogue of the client: areas with their read and write keys.
@@ -485,12 +512,11 @@ struct TArea {
     const char* chave;
     const char* acao;
 };
-const TArea CAreas[] = {{"representados", "editar"}, {"mensalidades", "editar"},
-                        {"documentos", "gerar"},     {"configuracoes", ""},
-                        {"producoes", "editar"},     {"beneficios", "editar"},
-                        {"recursos", "editar"},      {"atendimentos", "editar"},
-                        {"dashboard", ""},           {"financeiro", ""},
-                        {"usuarios", "editar"}};
+const TArea CAreas[] = {
+    {"representados", "editar"}, {"mensalidades", "editar"}, {"documentos", "gerar"},
+    {"configuracoes", ""},       {"producoes", "editar"},    {"beneficios", "editar"},
+    {"recursos", "editar"},      {"atendimentos", "editar"}, {"dashboard", ""},
+    {"financeiro", ""},          {"usuarios", "editar"}};
 
 std::vector<string> PermissoesPadrao(const string& APerfil) {
     bool gestao = APerfil == "administrador" || APerfil == "gestor";
@@ -614,9 +640,7 @@ private:
     static TJson Estado(const string& AStatus, TCentavos APago, TCentavos ASaldo) {
         return TJson{{"status", AStatus}, {"valorPago", Valor(APago)}, {"saldo", Valor(ASaldo)}};
     }
-    TCentavos ValorDoMes(int AMesAbs) const {
-        return AnoDe(AMesAbs) < FHoje.a ? 1500 : 2000;
-    }
+    TCentavos ValorDoMes(int AMesAbs) const { return AnoDe(AMesAbs) < FHoje.a ? 1500 : 2000; }
 
     void GerarSocios();
     void GerarMeses();
@@ -658,7 +682,7 @@ void TGerador::GerarSocios() {
 
         // Ages 18 to 80; some birthdays fall in the current month and some members are just
         // around the retirement age, so the relations have something to show.
-        int idade = R.Entre(18, 80);
+        int idade = R.Entre(19, 80); // 18 to 80 once the birthday is placed
         TDia nasc{FHoje.a - idade, R.Entre(1, 12), 1};
         nasc.d = R.Entre(1, DiasNoMes(nasc.a, nasc.m));
         if (i % 12 == 5) {
@@ -883,10 +907,9 @@ void TGerador::GerarTaxas() {
 // ---------------------------------------------------------------------------------------------
 void TGerador::Numerar() {
     // Receipt numbers were taken in the order the payments were made, from one counter.
-    std::stable_sort(FRecibos.begin(), FRecibos.end(),
-                     [](const TReciboGerado& A, const TReciboGerado& B) {
-                         return Antes(A.quando, B.quando);
-                     });
+    std::stable_sort(
+        FRecibos.begin(), FRecibos.end(),
+        [](const TReciboGerado& A, const TReciboGerado& B) { return Antes(A.quando, B.quando); });
     for (std::size_t i = 0; i < FRecibos.size(); ++i) {
         TReciboGerado& r = FRecibos[i];
         r.numero = static_cast<int>(i + 1);
@@ -915,10 +938,9 @@ void TGerador::Numerar() {
 
 // ---------------------------------------------------------------------------------------------
 void TGerador::Estornar() {
-    static const char* const motivos[] = {"Pagamento lançado no sócio errado.",
-                                          "Valor recebido em duplicidade.",
-                                          "PIX não compensado na conta da associação.",
-                                          "Sócio pediu a devolução do adiantamento."};
+    static const char* const motivos[] = {
+        "Pagamento lançado no sócio errado.", "Valor recebido em duplicidade.",
+        "PIX não compensado na conta da associação.", "Sócio pediu a devolução do adiantamento."};
     // The last receipt of a few late payers and of one member who paid ahead was reversed.
     std::vector<int> ultimos(FSocios.size(), -1);
     for (std::size_t i = 0; i < FRecibos.size(); ++i)
@@ -971,16 +993,11 @@ void TGerador::GravarLancamentos() {
         const string numero = std::to_string(r.numero);
         if (r.taxa) {
             string descricao = r.taxaNome + " · " + s.nome;
-            TJson mov = {{"tipo", "entrada"},
-                         {"descricao", descricao},
-                         {"categoria", r.taxaNome},
-                         {"data", Iso(r.quando.dia)},
-                         {"valor", Valor(r.taxaValor)},
-                         {"formaPagamento", r.forma},
-                         {"origem", "manual"},
-                         {"cpf", s.cpf},
-                         {"reciboNumero", numero},
-                         {"updatedAt", Carimbo(r.quando)}};
+            TJson mov = {{"tipo", "entrada"},           {"descricao", descricao},
+                         {"categoria", r.taxaNome},     {"data", Iso(r.quando.dia)},
+                         {"valor", Valor(r.taxaValor)}, {"formaPagamento", r.forma},
+                         {"origem", "manual"},          {"cpf", s.cpf},
+                         {"reciboNumero", numero},      {"updatedAt", Carimbo(r.quando)}};
             Comuns(mov, r.taxaId, s.id, r.quando);
             Documento("movimentos_caixa/" + r.taxaId, std::move(mov));
             TJson aud = {{"tipo", "movimento_caixa_criado"},
@@ -1007,19 +1024,19 @@ void TGerador::GravarLancamentos() {
             const TMes& mes = s.meses[k];
             const string mensalidadeId = mes.ref + "_" + s.id;
             const TCentavos a = r.parcial ? mes.valor / 2 : mes.valor;
-            TJson pag = {{"mensalidadeId", mensalidadeId},
-                         {"representadoNome", s.nome},
-                         {"cpf", s.cpf},
-                         {"referencia", mes.ref},
-                         {"valorRecebido", Valor(a)},
-                         {"formaPagamento", r.forma},
-                         {"dataPagamento", Iso(r.quando.dia)},
-                         {"observacao", r.parcial ? "Pagamento parcial registrado pelo aplicativo."
-                                                  : ""},
-                         {"tipo", "pagamento_mensalidade"},
-                         {"reciboNumero", numero},
-                         {"reciboReferencias", refs},
-                         {"reciboTotal", Valor(total)}};
+            TJson pag = {
+                {"mensalidadeId", mensalidadeId},
+                {"representadoNome", s.nome},
+                {"cpf", s.cpf},
+                {"referencia", mes.ref},
+                {"valorRecebido", Valor(a)},
+                {"formaPagamento", r.forma},
+                {"dataPagamento", Iso(r.quando.dia)},
+                {"observacao", r.parcial ? "Pagamento parcial registrado pelo aplicativo." : ""},
+                {"tipo", "pagamento_mensalidade"},
+                {"reciboNumero", numero},
+                {"reciboReferencias", refs},
+                {"reciboTotal", Valor(total)}};
             Comuns(pag, mes.recebimentoId, s.id, r.quando);
             if (r.estornado) {
                 pag["estornado"] = true;
@@ -1043,9 +1060,9 @@ void TGerador::GravarLancamentos() {
             Documento("movimentos_caixa/mensalidade_" + mes.recebimentoId, std::move(mov));
 
             bool criadoPeloRecibo = mes.origem == "recebimento_meses";
-            string antesStatus = criadoPeloRecibo                        ? "livre"
+            string antesStatus = criadoPeloRecibo                ? "livre"
                                  : Antes(mes.venc, r.quando.dia) ? "vencida"
-                                                                         : "aberta";
+                                                                 : "aberta";
             TCentavos antesSaldo = criadoPeloRecibo ? 0 : mes.valor;
             const string audId = R.Id();
             TJson aud = {{"tipo", "recebimento_mensalidade"},
@@ -1073,7 +1090,8 @@ void TGerador::GravarLancamentos() {
                                {"updatedAt", Carimbo(r.estornoEm)}};
                 Comuns(saida, "estorno_" + mes.recebimentoId, s.id, r.estornoEm);
                 Documento("movimentos_caixa/estorno_" + mes.recebimentoId, std::move(saida));
-                TJson depois = mes.existe ? Estado(mes.status, 0, mes.valor) : Estado("livre", 0, 0);
+                TJson depois =
+                    mes.existe ? Estado(mes.status, 0, mes.valor) : Estado("livre", 0, 0);
                 const string estId = R.Id();
                 TJson est = {{"tipo", "estorno_mensalidade"},
                              {"mensalidadeId", mensalidadeId},
@@ -1090,9 +1108,8 @@ void TGerador::GravarLancamentos() {
         }
     }
     if (!FRecibos.empty())
-        Documento("contadores/recibos",
-                  TJson{{"ultimo", static_cast<int>(FRecibos.size())},
-                        {"updatedAt", Carimbo(ultimoRecibo)}});
+        Documento("contadores/recibos", TJson{{"ultimo", static_cast<int>(FRecibos.size())},
+                                              {"updatedAt", Carimbo(ultimoRecibo)}});
 
     // Month documents and each member's debit, as the debit update leaves them.
     for (TSocioGerado& s : FSocios) {
@@ -1136,9 +1153,9 @@ void TGerador::GravarLancamentos() {
             Comuns(doc, mes.ref + "_" + s.id, s.id, mes.criado);
             Documento("mensalidades/" + mes.ref + "_" + s.id, std::move(doc));
 
-            bool deve = (mes.status == "aberta" || mes.status == "parcial" ||
-                         mes.status == "vencida") &&
-                        mes.saldo > 0;
+            bool deve =
+                (mes.status == "aberta" || mes.status == "parcial" || mes.status == "vencida") &&
+                mes.saldo > 0;
             if (deve) {
                 s.debitoAtual += mes.saldo;
                 if (mes.status == "vencida" || Antes(mes.venc, FHoje))
@@ -1155,8 +1172,9 @@ void TGerador::GravarLancamentos() {
 
 // ---------------------------------------------------------------------------------------------
 void TGerador::GravarSocios() {
-    static const char* const racas[] = {"Parda", "Parda", "Parda", "Parda", "Parda", "Preta",
-                                        "Preta", "Branca", "Branca", "Indígena", "Não informado"};
+    static const char* const racas[] = {"Parda",  "Parda",    "Parda",        "Parda",
+                                        "Parda",  "Preta",    "Preta",        "Branca",
+                                        "Branca", "Indígena", "Não informado"};
     static const char* const descricoes[] = {
         "Pesca artesanal no estuário do rio Caeté com rede de emalhar, de segunda a sábado.",
         "Cata de caranguejo no manguezal, em grupo familiar, nas marés de lua.",
@@ -1186,15 +1204,15 @@ void TGerador::GravarSocios() {
         casado = estadoCivil == "Casado(a)" || estadoCivil == "União estável";
         string sobrenome = s.nome.substr(s.nome.rfind(' ') + 1);
         s.mae = string(R.Um(CNomesF)) + " " + R.Um(CSobrenomes) + " " + sobrenome;
-        s.pai = R.Chance(90) ? string(R.Um(CNomesM)) + " " + R.Um(CSobrenomes) + " " + sobrenome
-                             : "";
+        s.pai =
+            R.Chance(90) ? string(R.Um(CNomesM)) + " " + R.Um(CSobrenomes) + " " + sobrenome : "";
         s.conjuge = casado ? string(s.mulher ? R.Um(CNomesM) : R.Um(CNomesF)) + " " +
                                  R.Um(CSobrenomes) + " " + R.Um(CSobrenomes)
                            : "";
-        s.email = R.Chance(18) ? Busca(s.nome.substr(0, s.nome.find(' '))) + "." +
-                                     Busca(sobrenome) + std::to_string(R.Entre(1, 99)) +
-                                     "@email.example"
-                               : "";
+        s.email = R.Chance(18)
+                      ? Busca(s.nome.substr(0, s.nome.find(' '))) + "." + Busca(sobrenome) +
+                            std::to_string(R.Entre(1, 99)) + "@email.example"
+                      : "";
 
         TJson d = TJson::object();
         // Identificação
@@ -1269,10 +1287,10 @@ void TGerador::GravarSocios() {
         d["parentesco"] = titular ? "" : (casado ? "Cônjuge ou companheiro(a)" : "Filho(a)");
         d["proprietarioAtividade"] = "";
         d["areaArqueacao"] = barco ? "Arqueação bruta 2,5" : "";
-        d["descricaoAtividade"] = s.pescador ? R.Um(descricoes)
-                                             : "Roça de mandioca e feijão em área da família.";
-        d["destinoProducao"] = s.pescador ? R.Um(destinos)
-                                          : "Farinha para o consumo e venda na feira.";
+        d["descricaoAtividade"] =
+            s.pescador ? R.Um(descricoes) : "Roça de mandioca e feijão em área da família.";
+        d["destinoProducao"] =
+            s.pescador ? R.Um(destinos) : "Farinha para o consumo e venda na feira.";
         // Documentos pessoais
         d["rg"] = R.Digitos(7);
         d["orgaoEmissorRg"] = R.Chance(70) ? "PC/PA" : "SSP/PA";
@@ -1321,7 +1339,7 @@ void TGerador::GravarSocios() {
         d["atividadeProdutiva"] = s.pescador ? "" : "Mandioca, feijão e milho";
         // Benefícios
         d["condicaoTrabalho"] = R.Chance(92) ? "Saudável" : "Doente";
-        d["situacaoBeneficio"] = R.Chance(70) ? "Sem processo"
+        d["situacaoBeneficio"] = R.Chance(70)   ? "Sem processo"
                                  : R.Chance(50) ? "Concluído deferido"
                                                 : "Enviado";
         d["beneficiosPretendidos"] = s.pescador ? "Seguro-defeso" : "";
@@ -1366,7 +1384,7 @@ void TGerador::GravarSocios() {
         d["idade"] = Idade(s.nasc, FHoje);
         d["createdAt"] = Carimbo(s.criado);
         d["debitoVencido"] = Valor(s.debitoVencido);
-        d["statusFinanceiro"] = s.debitoVencido > 0  ? "inadimplente"
+        d["statusFinanceiro"] = s.debitoVencido > 0 ? "inadimplente"
                                 : s.debitoAtual > 0 ? "em_aberto"
                                                     : "regular";
 
@@ -1411,7 +1429,8 @@ void TGerador::GravarSocios() {
         Documento("representados/" + s.id, std::move(d));
         Documento("search_index_representados/" + s.id, std::move(e));
         if (s.foto)
-            FDemo.objetos.push_back({"fotos/" + s.id + ".png", "image/png", FotoSocio(R, s.mulher)});
+            FDemo.objetos.push_back(
+                {"fotos/" + s.id + ".png", "image/png", FotoSocio(R, s.mulher)});
     }
 }
 
@@ -1514,8 +1533,8 @@ TJson Elemento(TSorteio& ARng, const char* ATipo, double x, double y, double w, 
 }
 
 TJson Pagina(double ALargura, double AAltura, double AMargem, double AEspaco) {
-    TJson fundo = {{"fundoImagem", ""},     {"fundoOpacidade", 1}, {"fundoGiro", 0},
-                   {"fundoEscala", 1},      {"fundoDeslocX", 0},   {"fundoDeslocY", 0},
+    TJson fundo = {{"fundoImagem", ""},       {"fundoOpacidade", 1},     {"fundoGiro", 0},
+                   {"fundoEscala", 1},        {"fundoDeslocX", 0},       {"fundoDeslocY", 0},
                    {"fundoEspelharH", false}, {"fundoEspelharV", false}, {"fundoAjuste", "cobrir"}};
     TJson p = {{"corFundo", "#FFFFFF"}};
     for (auto it = fundo.begin(); it != fundo.end(); ++it)
@@ -1535,8 +1554,12 @@ TJson Pagina(double ALargura, double AAltura, double AMargem, double AEspaco) {
 TJson Carteirinha(TSorteio& R, const string& AEntidade, const string& ANome, int AVersao,
                   const string& ACriado, const string& AFundo) {
     TJson branco = {{"color", "#FFFFFF"}, {"fontSize", 6.5}, {"bold", true}};
-    TJson campo = {{"fontSize", 7}, {"tituloSuspenso", true}, {"tituloFontSize", 4.5},
-                   {"borderColor", "#0B4F6C"}, {"borderWidth", 0.5}, {"borderRadius", 2},
+    TJson campo = {{"fontSize", 7},
+                   {"tituloSuspenso", true},
+                   {"tituloFontSize", 4.5},
+                   {"borderColor", "#0B4F6C"},
+                   {"borderWidth", 0.5},
+                   {"borderRadius", 2},
                    {"verticalAlign", "center"}};
     TJson frente = TJson::array();
     frente.push_back(Elemento(R, "retangulo", 0, 0, 1, 0.22, 0, "", {{"background", "#0B4F6C"}}));
@@ -1545,9 +1568,9 @@ TJson Carteirinha(TSorteio& R, const string& AEntidade, const string& ANome, int
     frente.push_back(Elemento(R, "texto", 0.16, 0.12, 0.82, 0.08, 3,
                               "CARTEIRA DE IDENTIFICAÇÃO DO ASSOCIADO",
                               {{"color", "#FFC107"}, {"fontSize", 5.5}, {"bold", true}}));
-    frente.push_back(Elemento(R, "fotoSocio", 0.03, 0.28, 0.24, 0.56, 4, "{{foto}}",
-                              {{"borderColor", "#0B4F6C"}, {"borderWidth", 0.75},
-                               {"borderRadius", 3}}));
+    frente.push_back(
+        Elemento(R, "fotoSocio", 0.03, 0.28, 0.24, 0.56, 4, "{{foto}}",
+                 {{"borderColor", "#0B4F6C"}, {"borderWidth", 0.75}, {"borderRadius", 3}}));
     frente.push_back(Elemento(R, "campo", 0.3, 0.27, 0.67, 0.14, 5, "{{nome}}", campo, "Nome"));
     frente.push_back(Elemento(R, "campo", 0.3, 0.45, 0.32, 0.14, 6, "{{cpf}}", campo, "CPF"));
     frente.push_back(
@@ -1587,13 +1610,15 @@ TJson Carteirinha(TSorteio& R, const string& AEntidade, const string& ANome, int
         pagina["fundoVerso"]["fundoImagem"] = AFundo;
         pagina["fundoVerso"]["fundoOpacidade"] = 0.2;
     }
-    return TJson{{"entidadeId", AEntidade}, {"nome", ANome},        {"tipo", "carteirinha"},
-                 {"pagina", pagina},        {"criadoEm", ACriado},  {"versao", AVersao},
-                 {"atualizadoEm", ACriado}, {"elementosFrente", frente}, {"elementosVerso", verso}};
+    return TJson{{"entidadeId", AEntidade}, {"nome", ANome},
+                 {"tipo", "carteirinha"},   {"pagina", pagina},
+                 {"criadoEm", ACriado},     {"versao", AVersao},
+                 {"atualizadoEm", ACriado}, {"elementosFrente", frente},
+                 {"elementosVerso", verso}};
 }
 
 TJson Ficha(TSorteio& R, const string& AEntidade, int AVersao, const string& ACriado) {
-    TJson campo = {{"fontSize", 10}, {"tituloSuspenso", true}, {"tituloFontSize", 7},
+    TJson campo = {{"fontSize", 10},     {"tituloSuspenso", true},   {"tituloFontSize", 7},
                    {"tituloBold", true}, {"borderColor", "#607D8B"}, {"borderWidth", 0.75},
                    {"borderRadius", 3}};
     TJson f = TJson::array();
@@ -1616,22 +1641,26 @@ TJson Ficha(TSorteio& R, const string& AEntidade, int AVersao, const string& ACr
     };
     const std::vector<std::vector<TLinha>> linhas = {
         {{"nome", "Nome completo", 0.05, 0.6}, {"matricula", "Matrícula", 0.67, 0.28}},
-        {{"cpf", "CPF", 0.05, 0.28}, {"rg", "RG", 0.35, 0.28}, {"orgaoExpedidor", "Órgão", 0.65, 0.3}},
-        {{"dataNasc", "Nascimento", 0.05, 0.28}, {"sexo", "Sexo", 0.35, 0.28},
+        {{"cpf", "CPF", 0.05, 0.28},
+         {"rg", "RG", 0.35, 0.28},
+         {"orgaoExpedidor", "Órgão", 0.65, 0.3}},
+        {{"dataNasc", "Nascimento", 0.05, 0.28},
+         {"sexo", "Sexo", 0.35, 0.28},
          {"estadoCivil", "Estado civil", 0.65, 0.3}},
         {{"nomeMae", "Mãe", 0.05, 0.9}},
         {{"nomePai", "Pai", 0.05, 0.9}},
         {{"enderecoCompleto", "Endereço", 0.05, 0.9}},
         {{"celular", "Celular", 0.05, 0.28}, {"email", "E-mail", 0.35, 0.6}},
-        {{"rgp", "RGP", 0.05, 0.28}, {"dataRgp", "Data do RGP", 0.35, 0.28},
+        {{"rgp", "RGP", 0.05, 0.28},
+         {"dataRgp", "Data do RGP", 0.35, 0.28},
          {"nit", "NIT", 0.65, 0.3}},
         {{"atividade", "Atividade", 0.05, 0.6}, {"dataMatricula", "Data da matrícula", 0.67, 0.28}},
     };
     double y = 0.18;
     for (const auto& linha : linhas) {
         for (const TLinha& c : linha)
-            f.push_back(Elemento(R, "campo", c.x, y, c.w, 0.045, z++,
-                                 string("{{") + c.chave + "}}", campo, c.titulo));
+            f.push_back(Elemento(R, "campo", c.x, y, c.w, 0.045, z++, string("{{") + c.chave + "}}",
+                                 campo, c.titulo));
         y += 0.055;
     }
     f.push_back(Elemento(R, "texto", 0.05, y + 0.01, 0.9, 0.03, z++,
@@ -1642,8 +1671,11 @@ TJson Ficha(TSorteio& R, const string& AEntidade, int AVersao, const string& ACr
                          "Declaro, para os devidos fins, que as informações acima são verdadeiras "
                          "e que exerço a atividade de forma artesanal, e peço minha matrícula no "
                          "quadro de associados da {{entidade_nome}}.",
-                         {{"fontSize", 10}, {"align", "justify"}, {"lineHeight", 1.3},
-                          {"verticalAlign", "top"}, {"firstLineIndent", 18}}));
+                         {{"fontSize", 10},
+                          {"align", "justify"},
+                          {"lineHeight", 1.3},
+                          {"verticalAlign", "top"},
+                          {"firstLineIndent", 18}}));
     f.push_back(Elemento(R, "texto", 0.05, 0.84, 0.9, 0.03, z++,
                          "{{entidade_cidade}}, {{dataExtenso}}.", {{"align", "right"}}));
     f.push_back(Elemento(R, "linha", 0.08, 0.93, 0.38, 0.002, z++, "",
@@ -1653,16 +1685,13 @@ TJson Ficha(TSorteio& R, const string& AEntidade, int AVersao, const string& ACr
     f.push_back(Elemento(R, "linha", 0.54, 0.93, 0.38, 0.002, z++, "",
                          {{"borderColor", "#000000"}, {"borderWidth", 0.75}}));
     f.push_back(Elemento(R, "texto", 0.54, 0.935, 0.38, 0.025, z++,
-                         "{{entidade_presidente}} – Presidente", {{"fontSize", 8}, {"align", "center"}}));
+                         "{{entidade_presidente}} – Presidente",
+                         {{"fontSize", 8}, {"align", "center"}}));
 
-    return TJson{{"entidadeId", AEntidade},
-                 {"nome", "Ficha de matrícula"},
-                 {"tipo", "fichaMatricula"},
-                 {"pagina", Pagina(210, 297, 10, 0)},
-                 {"criadoEm", ACriado},
-                 {"versao", AVersao},
-                 {"atualizadoEm", ACriado},
-                 {"elementosFrente", f},
+    return TJson{{"entidadeId", AEntidade},  {"nome", "Ficha de matrícula"},
+                 {"tipo", "fichaMatricula"}, {"pagina", Pagina(210, 297, 10, 0)},
+                 {"criadoEm", ACriado},      {"versao", AVersao},
+                 {"atualizadoEm", ACriado},  {"elementosFrente", f},
                  {"elementosVerso", nullptr}};
 }
 
@@ -1671,16 +1700,15 @@ void TGerador::GravarModelos() {
     string revisado = HoraLocal({Somar(FHoje, -45), 11, 20, 5, 250});
     FDemo.oficiais.push_back({"grafica_oficiais/carteirinha_padrao",
                               Carteirinha(R, "", "Carteirinha padrão", 1, publicado, "")});
-    FDemo.oficiais.push_back({"grafica_oficiais/ficha_matricula_padrao", Ficha(R, "", 2, revisado)});
+    FDemo.oficiais.push_back(
+        {"grafica_oficiais/ficha_matricula_padrao", Ficha(R, "", 2, revisado)});
 
     // The office's own card with a background picture, and its copy of the official form
     // made before the form's last revision.
-    string fundo = "grafica/fundos/" +
-                   [&] {
-                       TDia d = Somar(FHoje, -120);
-                       return Quatro(d.a) + Dois(d.m) + Dois(d.d) + "093012481";
-                   }() +
-                   "_fundo_carteirinha.png";
+    string fundo = "grafica/fundos/" + [&] {
+        TDia d = Somar(FHoje, -120);
+        return Quatro(d.a) + Dois(d.m) + Dois(d.d) + "093012481";
+    }() + "_fundo_carteirinha.png";
     FDemo.objetos.push_back({fundo, "image/png", FundoCarteirinha()});
     string criado = HoraLocal({Somar(FHoje, -120), 9, 30, 12, 481});
     string idProprio = R.Id();

@@ -1,0 +1,51 @@
+#include "report/uPaginaPreparada.h"
+
+#include <cmath>
+
+void TItemPreparado::Deslocar(double ADx, double ADy) {
+    Area.translate(ADx, ADy);
+    if (!Recorte.isNull())
+        Recorte.translate(ADx, ADy);
+    Base += ADy;
+    Linha.translate(ADx, ADy);
+    Pontos.translate(ADx, ADy);
+}
+
+QStringList TPaginaPreparada::Textos() const {
+    QStringList textos;
+    for (const TItemPreparado& item : Itens)
+        if (item.Tipo == ETipoItem::Texto)
+            textos << item.Texto;
+    return textos;
+}
+
+QString TPaginaPreparada::TextoDe(const QString& AObjeto) const {
+    QString texto;
+    double base = 0;
+    bool primeiro = true;
+    for (const TItemPreparado& item : Itens) {
+        if (item.Tipo != ETipoItem::Texto || item.Objeto.compare(AObjeto, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!primeiro)
+            texto += std::abs(item.Base - base) > 0.5 ? QLatin1Char('\n') : QLatin1Char(' ');
+        texto += item.Texto;
+        base = item.Base;
+        primeiro = false;
+    }
+    return texto;
+}
+
+const TItemPreparado* TPaginaPreparada::Procurar(const QString& ATexto) const {
+    for (const TItemPreparado& item : Itens)
+        if (item.Tipo == ETipoItem::Texto && item.Texto.contains(ATexto, Qt::CaseInsensitive))
+            return &item;
+    return nullptr;
+}
+
+std::vector<const TItemPreparado*> TPaginaPreparada::ItensDe(const QString& AObjeto) const {
+    std::vector<const TItemPreparado*> itens;
+    for (const TItemPreparado& item : Itens)
+        if (item.Objeto.compare(AObjeto, Qt::CaseInsensitive) == 0)
+            itens.push_back(&item);
+    return itens;
+}

@@ -1,0 +1,61 @@
+#include "report/uPintorRelatorio.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+void TPintorRelatorio::Pintar(QPainter& APintor, const TPaginaPreparada& APagina,
+                              const QList<QRectF>& AMarcas) {
+    APintor.save();
+    APintor.setRenderHint(QPainter::Antialiasing, true);
+    APintor.setRenderHint(QPainter::TextAntialiasing, true);
+    APintor.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const QRectF& marca : AMarcas)
+        APintor.fillRect(marca.adjusted(-1, -1, 1, 1), QColor(255, 230, 0, 160));
+    for (const TItemPreparado& item : APagina.Itens) {
+        APintor.save();
+        if (!item.Recorte.isNull())
+            APintor.setClipRect(item.Recorte, Qt::IntersectClip);
+        QPen caneta(Qt::NoPen);
+        if (item.Cor.alpha() > 0) {
+            caneta = QPen(item.Cor, item.Espessura, item.Estilo, Qt::FlatCap, Qt::MiterJoin);
+            caneta.setCosmetic(false);
+        }
+        const QBrush pincel = item.Fundo.alpha() > 0 ? QBrush(item.Fundo) : QBrush(Qt::NoBrush);
+        switch (item.Tipo) {
+        case ETipoItem::Texto:
+            APintor.setFont(FontePintura(item.Fonte, APintor.device()));
+            APintor.setPen(item.Fonte.Cor);
+            APintor.drawText(QPointF(item.Area.left(), item.Base), item.Texto);
+            break;
+        case ETipoItem::Figura:
+            APintor.drawImage(item.Area, item.Imagem);
+            break;
+        case ETipoItem::Linha:
+            APintor.setPen(caneta);
+            APintor.drawLine(item.Linha);
+            break;
+        case ETipoItem::Caixa:
+            APintor.setPen(caneta);
+            APintor.setBrush(pincel);
+            if (item.Raio > 0)
+                APintor.drawRoundedRect(item.Area, item.Raio, item.Raio);
+            else if (caneta.style() == Qt::NoPen)
+                APintor.fillRect(item.Area, pincel);
+            else
+                APintor.drawRect(item.Area);
+            break;
+        case ETipoItem::Elipse:
+            APintor.setPen(caneta);
+            APintor.setBrush(pincel);
+            APintor.drawEllipse(item.Area);
+            break;
+        case ETipoItem::Poligono:
+            APintor.setPen(caneta);
+            APintor.setBrush(pincel);
+            APintor.drawPolygon(item.Pontos);
+            break;
+        }
+        APintor.restore();
+    }
+    APintor.restore();
+}

@@ -1,0 +1,146 @@
+// tarvelim-relatorio MODELO.fr3 --dados DADOS.json --pdf SAIDA.pdf
+//
+// For template authors: prepares a template with the data sets of a JSON file (an object from
+// data set name to a list of records, each an object from field to value) and writes the PDF,
+// or prints the preparation errors and exits non-zero. A value "data:image/...;base64,..." is a
+// picture.
+
+#include "backend/uJson.h"
+#include "report/uRelatorio.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+constexpr qint64 MaximoDados = 64 * 1024 * 1024;
+
+void Escrever(const QString& ATexto) {
+    QTextStream saida(stderr);
+    saida << ATexto << Qt::endl;
+}
+
+QByteArray LerArquivo(const QString& ACaminho, qint64 AMaximo) {
+    QFile arquivo(ACaminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw ERelatorio(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
+                             .arg(ACaminho, arquivo.errorString()));
+    if (arquivo.size() > AMaximo)
+        throw ERelatorio(QStringLiteral("O arquivo \"%1\" é grande demais.").arg(ACaminho));
+    return arquivo.readAll();
+}
+
+QString TextoDoValor(const TJson& AValor) {
+    if (AValor.is_null())
+        return {};
+    if (AValor.is_string())
+        return QString::fromStdString(AValor.get<std::string>());
+    return QString::fromStdString(AValor.dump());
+}
+
+void AdicionarRegistro(TConjuntoDados& AConjunto, const TJson& ARegistro) {
+    const int n = AConjunto.NovoRegistro();
+    for (auto campo = ARegistro.begin(); campo != ARegistro.end(); ++campo) {
+        const QString nome = QString::fromStdString(campo.key());
+        const QString valor = TextoDoValor(campo.value());
+        const qsizetype virgula = valor.indexOf(QLatin1Char(','));
+        if (valor.startsWith(QLatin1String("data:image/")) && virgula > 0 &&
+            valor.left(virgula).endsWith(QLatin1String(";base64")))
+            AConjunto.DefinirFigura(n, nome,
+                                    QByteArray::fromBase64(valor.mid(virgula + 1).toLatin1()));
+        else
+            AConjunto.Definir(n, nome, valor);
+    }
+}
+
+std::vector<std::shared_ptr<TConjuntoDados>> LerDados(const QString& ACaminho) {
+    const QByteArray bytes = LerArquivo(ACaminho, MaximoDados);
+    const TJson raiz =
+        TJson::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (!raiz.is_object())
+        throw ERelatorio(QStringLiteral("O arquivo de dados \"%1\" não é um objeto JSON de "
+                                        "conjuntos de dados.")
+                             .arg(ACaminho));
+    std::vector<std::shared_ptr<TConjuntoDados>> conjuntos;
+    for (auto item = raiz.begin(); item != raiz.end(); ++item) {
+        const QString nome = QString::fromStdString(item.key());
+        auto conjunto = std::make_shared<TConjuntoDados>(nome);
+        const TJson& registros = item.value();
+        if (registros.is_object()) {
+            AdicionarRegistro(*conjunto, registros);
+        } else if (registros.is_array()) {
+            for (const TJson& registro : registros) {
+                if (!registro.is_object())
+                    throw ERelatorio(
+                        QStringLiteral("O conjunto \"%1\" tem um registro que não é um objeto.")
+                            .arg(nome));
+                AdicionarRegistro(*conjunto, registro);
+            }
+        } else {
+            throw ERelatorio(
+                QStringLiteral("O conjunto \"%1\" deve ser uma lista de registros.").arg(nome));
+        }
+        conjuntos.push_back(std::move(conjunto));
+    }
+    return conjuntos;
+}
+
+int Uso() {
+    Escrever(
+        QStringLiteral("Uso: tarvelim-relatorio MODELO.fr3 --dados DADOS.json --pdf SAIDA.pdf"));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // a command: no window is ever shown
+    QGuiApplication aplicacao(argc, argv);
+    const QStringList argumentos = QCoreApplication::arguments().mid(1);
+    QString modelo, dados, pdf;
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString& argumento = argumentos[i];
+        if (argumento == QLatin1String("--dados") && i + 1 < argumentos.size())
+            dados = argumentos[++i];
+        else if (argumento == QLatin1String("--pdf") && i + 1 < argumentos.size())
+            pdf = argumentos[++i];
+        else if (!argumento.startsWith(QLatin1String("--")) && modelo.isEmpty())
+            modelo = argumento;
+        else
+            return Uso();
+    }
+    if (modelo.isEmpty() || pdf.isEmpty())
+        return Uso();
+    try {
+        TRelatorio relatorio;
+        relatorio.CarregarModelo(LerArquivo(modelo, 64 * 1024 * 1024));
+        if (relatorio.Nome.isEmpty())
+            relatorio.Nome = QFileInfo(modelo).completeBaseName();
+        if (!dados.isEmpty())
+            for (auto& conjunto : LerDados(dados))
+                relatorio.AdicionarConjunto(std::move(conjunto));
+        if (!relatorio.Preparar()) {
+            Escrever(QStringLiteral("Não foi possível montar o relatório:"));
+            for (const QString& erro : relatorio.Erros())
+                Escrever(erro);
+            return 1;
+        }
+        relatorio.ExportarPdf(pdf);
+        QTextStream(stdout) << QStringLiteral("%1 página(s) gravada(s) em %2")
+                                   .arg(relatorio.PaginasPreparadas().size())
+                                   .arg(pdf)
+                            << Qt::endl;
+        return 0;
+    } catch (const EErro& erro) {
+        Escrever(erro.Mensagem());
+    } catch (const std::exception& erro) {
+        Escrever(
+            QStringLiteral("Ocorreu um erro inesperado. %1").arg(QString::fromUtf8(erro.what())));
+    }
+    return 1;
+}

@@ -1,0 +1,348 @@
+#include "report/uRelatorioFontes.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+// A 96 dpi device: point sizes resolve to report units whatever screen or printer is in use.
+const QPaintDevice& Dispositivo96() {
+    static const QImage imagem = [] {
+        QImage i(1, 1, QImage::Format_ARGB32_Premultiplied);
+        i.setDotsPerMeterX(3780); // 96.01 dpi, which Qt rounds to 96
+        i.setDotsPerMeterY(3780);
+        return i;
+    }();
+    return imagem;
+}
+
+const QStringList& FamiliasEmbutidas() {
+    static const QStringList familias{QStringLiteral("Liberation Sans"),
+                                      QStringLiteral("Liberation Serif"),
+                                      QStringLiteral("Liberation Mono"), QStringLiteral("Lato")};
+    return familias;
+}
+
+const QHash<QString, QString>& Substitutos() {
+    static const QHash<QString, QString> mapa{
+        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("tahoma"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("verdana"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("ms sans serif"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("calibri"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("arial narrow"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("times"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("georgia"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("cambria"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("courier"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("consolas"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("segoe ui"), QStringLiteral("Lato")},
+        {QStringLiteral("segoe ui semibold"), QStringLiteral("Lato")},
+    };
+    return mapa;
+}
+
+void GarantirFontes() {
+    static std::once_flag vez;
+    std::call_once(vez, [] { RegistrarFontesRelatorio(); });
+}
+
+} // namespace
+
+QStringList RegistrarFontesRelatorio() {
+    static std::mutex trava;
+    static bool feito = false;
+    static QStringList falhas;
+    const std::lock_guard<std::mutex> guarda(trava);
+    if (feito)
+        return falhas;
+    feito = true;
+    static const char* const arquivos[] = {"LiberationSans-Regular",
+                                           "LiberationSans-Bold",
+                                           "LiberationSans-Italic",
+                                           "LiberationSans-BoldItalic",
+                                           "LiberationSerif-Regular",
+                                           "LiberationSerif-Bold",
+                                           "LiberationSerif-Italic",
+                                           "LiberationSerif-BoldItalic",
+                                           "LiberationMono-Regular",
+                                           "LiberationMono-Bold",
+                                           "LiberationMono-Italic",
+                                           "LiberationMono-BoldItalic",
+                                           "Lato-Regular",
+                                           "Lato-Bold",
+                                           "Lato-Italic",
+                                           "Lato-BoldItalic",
+                                           "Lato-Semibold"};
+    QStringList carregadas;
+    for (const char* arquivo : arquivos) {
+        const int id = QFontDatabase::addApplicationFont(
+            QStringLiteral(":/relatorio/fontes/%1.ttf").arg(QLatin1String(arquivo)));
+        if (id >= 0)
+            carregadas += QFontDatabase::applicationFontFamilies(id);
+    }
+    for (const QString& familia : FamiliasEmbutidas())
+        if (!carregadas.contains(familia))
+            falhas << familia;
+    const auto& mapa = Substitutos();
+    for (auto i = mapa.cbegin(); i != mapa.cend(); ++i) {
+        // Qt matches substitutes by the name as written in the template.
+        QString nome = i.key();
+        bool inicio = true;
+        for (QChar& c : nome) {
+            if (inicio)
+                c = c.toUpper();
+            inicio = c == QLatin1Char(' ');
+        }
+        QFont::insertSubstitution(nome, i.value());
+    }
+    return falhas;
+}
+
+QString FamiliaRelatorio(const QString& AFamilia) {
+    const QString chave = AFamilia.trimmed().toLower();
+    const auto& mapa = Substitutos();
+    if (const auto i = mapa.constFind(chave); i != mapa.cend())
+        return i.value();
+    for (const QString& familia : FamiliasEmbutidas())
+        if (familia.compare(chave, Qt::CaseInsensitive) == 0)
+            return familia;
+    return QStringLiteral("Liberation Sans");
+}
+
+TFonteRelatorio TFonteRelatorio::DePontos(const QString& AFamilia, double APontos) {
+    TFonteRelatorio fonte;
+    fonte.Familia = AFamilia;
+    fonte.Altura = APontos * 96.0 / 72.0;
+    return fonte;
+}
+
+namespace {
+
+QFont FonteBase(const TFonteRelatorio& AFonte) {
+    QFont fonte(FamiliaRelatorio(AFonte.Familia));
+    fonte.setBold(AFonte.Negrito);
+    fonte.setItalic(AFonte.Italico);
+    fonte.setUnderline(AFonte.Sublinhado);
+    fonte.setStrikeOut(AFonte.Riscado);
+    fonte.setHintingPreference(QFont::PreferNoHinting);
+    fonte.setKerning(true);
+    return fonte;
+}
+
+} // namespace
+
+QFont FonteMedida(const TFonteRelatorio& AFonte) {
+    GarantirFontes();
+    QFont fonte = FonteBase(AFonte);
+    fonte.setPointSizeF(std::max(0.5, AFonte.Altura * 72.0 / 96.0));
+    return QFont(fonte, &Dispositivo96());
+}
+
+QFont FontePintura(const TFonteRelatorio& AFonte, const QPaintDevice* ADispositivo) {
+    GarantirFontes();
+    QFont fonte = FonteBase(AFonte);
+    const int dpi = ADispositivo ? ADispositivo->logicalDpiY() : 96;
+    fonte.setPointSizeF(std::max(0.05, AFonte.Altura * 72.0 / std::max(1, dpi)));
+    return ADispositivo ? QFont(fonte, ADispositivo) : fonte;
+}
+
+double LarguraTexto(const QString& ATexto, const TFonteRelatorio& AFonte) {
+    const QFontMetricsF medida(FonteMedida(AFonte), &Dispositivo96());
+    return medida.horizontalAdvance(ATexto);
+}
+
+double AlturaLinha(const TFonteRelatorio& AFonte) {
+    const QFontMetricsF medida(FonteMedida(AFonte), &Dispositivo96());
+    return medida.ascent() + medida.descent();
+}
+
+QString TParagrafoTexto::TextoSimples() const {
+    QString texto;
+    for (const TTrechoTexto& trecho : Trechos)
+        texto += trecho.Texto;
+    return texto;
+}
+
+QList<TParagrafoTexto> ParagrafosSimples(const QString& ATexto, const TFonteRelatorio& AFonte,
+                                         EAlinhamento AAlinhamento) {
+    QString texto = ATexto;
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QList<TParagrafoTexto> paragrafos;
+    for (const QString& linha : texto.split(QLatin1Char('\n'))) {
+        TParagrafoTexto paragrafo;
+        paragrafo.Alinhamento = AAlinhamento;
+        paragrafo.Trechos.append({linha, AFonte});
+        paragrafos.append(paragrafo);
+    }
+    return paragrafos;
+}
+
+namespace {
+
+struct TTrechoFaixa {
+    int Inicio;
+    int Fim;
+    const TFonteRelatorio* Fonte;
+};
+
+void Adicionar(TTextoDisposto& AResultado, const QString& ATexto, const TFonteRelatorio& AFonte,
+               double AX, double ABase, double ALargura) {
+    if (ATexto.isEmpty())
+        return;
+    const QFontMetricsF medida(FonteMedida(AFonte), &Dispositivo96());
+    TFragmentoTexto fragmento;
+    fragmento.Base = QPointF(AX, ABase);
+    fragmento.Texto = ATexto;
+    fragmento.Fonte = AFonte;
+    fragmento.Largura = ALargura;
+    fragmento.Ascendente = medida.ascent();
+    fragmento.Descendente = medida.descent();
+    AResultado.Fragmentos.append(fragmento);
+}
+
+bool Espaco(QChar c) {
+    return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QLatin1Char('\t');
+}
+
+} // namespace
+
+TTextoDisposto DisporTexto(const QList<TParagrafoTexto>& AParagrafos, double ALargura,
+                           bool AQuebrar, double AEntrelinha) {
+    TTextoDisposto resultado;
+    const TFonteRelatorio padrao;
+    double y = 0;
+    bool primeira = true;
+    for (const TParagrafoTexto& paragrafo : AParagrafos) {
+        y += paragrafo.EspacoAntes;
+        QString texto;
+        QList<TTrechoFaixa> faixas;
+        for (const TTrechoTexto& trecho : paragrafo.Trechos) {
+            QString parte = trecho.Texto;
+            parte.replace(QLatin1Char('\t'), QLatin1String("    "));
+            parte.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            parte.replace(QLatin1Char('\r'), QLatin1Char(' '));
+            if (parte.isEmpty())
+                continue;
+            faixas.append({int(texto.size()), int(texto.size() + parte.size()), &trecho.Fonte});
+            texto += parte;
+        }
+        const TFonteRelatorio& fonteBase =
+            paragrafo.Trechos.isEmpty() ? padrao : paragrafo.Trechos.first().Fonte;
+        if (texto.isEmpty()) {
+            if (!primeira)
+                y += AEntrelinha;
+            primeira = false;
+            y += AlturaLinha(fonteBase);
+            ++resultado.Linhas;
+            y += paragrafo.EspacoDepois;
+            continue;
+        }
+        QTextLayout layout(texto, FonteMedida(*faixas.first().Fonte), &Dispositivo96());
+        QList<QTextLayout::FormatRange> formatos;
+        for (const TTrechoFaixa& faixa : faixas) {
+            QTextLayout::FormatRange formato;
+            formato.start = faixa.Inicio;
+            formato.length = faixa.Fim - faixa.Inicio;
+            formato.format.setFont(FonteMedida(*faixa.Fonte));
+            formatos.append(formato);
+        }
+        if (faixas.size() > 1)
+            layout.setFormats(formatos);
+        QTextOption opcao;
+        opcao.setWrapMode(AQuebrar ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                   : QTextOption::NoWrap);
+        opcao.setAlignment(Qt::AlignLeft);
+        layout.setTextOption(opcao);
+        layout.setCacheEnabled(true);
+
+        QList<QTextLine> linhas;
+        QList<double> larguras;
+        layout.beginLayout();
+        for (;;) {
+            QTextLine linha = layout.createLine();
+            if (!linha.isValid())
+                break;
+            const double recuo =
+                paragrafo.RecuoEsquerdo + (linhas.isEmpty() ? paragrafo.RecuoPrimeira : 0);
+            const double largura = std::max(1.0, ALargura - recuo - paragrafo.RecuoDireito);
+            linha.setLineWidth(AQuebrar ? largura : 1e7);
+            linha.setPosition(QPointF(recuo, 0));
+            linhas.append(linha);
+            larguras.append(largura);
+        }
+        layout.endLayout();
+
+        for (qsizetype n = 0; n < linhas.size(); ++n) {
+            const QTextLine& linha = linhas[n];
+            if (!primeira)
+                y += AEntrelinha;
+            primeira = false;
+            const double base = y + linha.ascent();
+            int inicio = linha.textStart();
+            int fim = inicio + linha.textLength();
+            while (fim > inicio && Espaco(texto[fim - 1]))
+                --fim;
+            const double natural = linha.cursorToX(fim) - linha.cursorToX(inicio);
+            double deslocamento = 0;
+            if (paragrafo.Alinhamento == EAlinhamento::Direita)
+                deslocamento = larguras[n] - natural;
+            else if (paragrafo.Alinhamento == EAlinhamento::Centro)
+                deslocamento = (larguras[n] - natural) / 2;
+            const bool justificar = paragrafo.Alinhamento == EAlinhamento::Justificado &&
+                                    AQuebrar && n + 1 < linhas.size();
+            int espacos = 0;
+            if (justificar)
+                for (int i = inicio; i < fim; ++i)
+                    espacos += Espaco(texto[i]) ? 1 : 0;
+            const double extra =
+                justificar && espacos > 0 ? std::max(0.0, larguras[n] - natural) / espacos : 0;
+            resultado.Largura = std::max(resultado.Largura, linha.x() + natural);
+            for (const TTrechoFaixa& faixa : faixas) {
+                const int a = std::max(inicio, faixa.Inicio);
+                const int b = std::min(fim, faixa.Fim);
+                if (a >= b)
+                    continue;
+                if (!justificar) {
+                    const double x0 = linha.cursorToX(a);
+                    Adicionar(resultado, texto.mid(a, b - a), *faixa.Fonte, x0 + deslocamento, base,
+                              linha.cursorToX(b) - x0);
+                    continue;
+                }
+                int antes = 0;
+                for (int i = inicio; i < a; ++i)
+                    antes += Espaco(texto[i]) ? 1 : 0;
+                int i = a;
+                while (i < b) {
+                    if (Espaco(texto[i])) {
+                        ++antes;
+                        ++i;
+                        continue;
+                    }
+                    int j = i;
+                    while (j < b && !Espaco(texto[j]))
+                        ++j;
+                    const double x0 = linha.cursorToX(i);
+                    Adicionar(resultado, texto.mid(i, j - i), *faixa.Fonte, x0 + extra * antes,
+                              base, linha.cursorToX(j) - x0);
+                    i = j;
+                }
+            }
+            y += linha.ascent() + linha.descent();
+            ++resultado.Linhas;
+        }
+        y += paragrafo.EspacoDepois;
+    }
+    resultado.Altura = y;
+    return resultado;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+// The one text measurement of the report engine. Every length is in report units (1/96 inch).
+// Layout measures with these routines and stores the positioned fragments in the prepared
+// pages; painting only draws those fragments, so what fits on screen fits on paper.
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+class QPaintDevice;
+
+// Registers the embedded measuring fonts (Liberation Sans/Serif/Mono, Lato) and the family
+// substitutes used by templates ("Arial", "Times New Roman", "Segoe UI", ...). Safe to call
+// more than once; needs a QGuiApplication. Returns the families that failed to load (empty
+// when all loaded). Layout calls it on first use.
+QStringList RegistrarFontesRelatorio();
+
+// The embedded family a template's family name is measured with: the known substitutes, the
+// embedded family itself, or Liberation Sans for anything else.
+QString FamiliaRelatorio(const QString& AFamilia);
+
+struct TFonteRelatorio {
+    QString Familia = QStringLiteral("Arial");
+    double Altura = 13; // character height (em size) in report units: 10 pt = 13.333...
+    bool Negrito = false;
+    bool Italico = false;
+    bool Sublinhado = false;
+    bool Riscado = false;
+    QColor Cor = Qt::black;
+
+    static TFonteRelatorio DePontos(const QString& AFamilia, double APontos);
+    double Pontos() const { return Altura * 72.0 / 96.0; }
+    bool operator==(const TFonteRelatorio&) const = default;
+};
+
+// The QFont that measures AFonte at 96 dpi (hinting off).
+QFont FonteMedida(const TFonteRelatorio& AFonte);
+// The QFont that paints AFonte on ADispositivo when the painter's transform maps one logical
+// unit to one report unit; the size is resolved against the device's resolution.
+QFont FontePintura(const TFonteRelatorio& AFonte, const QPaintDevice* ADispositivo);
+
+// Width of a single line of text.
+double LarguraTexto(const QString& ATexto, const TFonteRelatorio& AFonte);
+// Ascent + descent of one line of the font.
+double AlturaLinha(const TFonteRelatorio& AFonte);
+
+enum class EAlinhamento { Esquerda, Direita, Centro, Justificado };
+
+struct TTrechoTexto {
+    QString Texto;
+    TFonteRelatorio Fonte;
+};
+
+struct TParagrafoTexto {
+    QList<TTrechoTexto> Trechos;
+    EAlinhamento Alinhamento = EAlinhamento::Esquerda;
+    double RecuoEsquerdo = 0;
+    double RecuoDireito = 0;
+    double RecuoPrimeira = 0; // added to RecuoEsquerdo on the first line
+    double EspacoAntes = 0;
+    double EspacoDepois = 0;
+
+    QString TextoSimples() const;
+};
+
+// A positioned piece of one line, in one font; Base is the start of its baseline.
+struct TFragmentoTexto {
+    QPointF Base;
+    QString Texto;
+    TFonteRelatorio Fonte;
+    double Largura = 0;
+    double Ascendente = 0;
+    double Descendente = 0;
+};
+
+struct TTextoDisposto {
+    QList<TFragmentoTexto> Fragmentos; // relative to the top left of the text box
+    double Altura = 0;                 // height of all lines
+    double Largura = 0;                // widest line
+    int Linhas = 0;
+};
+
+// Lays out paragraphs in ALargura. With AQuebrar false every paragraph is one line.
+// AEntrelinha is added between lines. Justified lines are split into words so that the
+// stretched spaces survive painting; every other line gives one fragment per font run.
+TTextoDisposto DisporTexto(const QList<TParagrafoTexto>& AParagrafos, double ALargura,
+                           bool AQuebrar, double AEntrelinha);
+
+// Plain text (lines split at CR LF, CR or LF) as paragraphs of one font and alignment.
+QList<TParagrafoTexto> ParagrafosSimples(const QString& ATexto, const TFonteRelatorio& AFonte,
+                                         EAlinhamento AAlinhamento);

@@ -1,0 +1,112 @@
+#include "report/uRelatorioObjetos.h"
+
+#include "report/uRtf.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <utility>
+
+namespace {
+
+// Larger pictures are refused before they are decoded, so a hostile file cannot exhaust memory.
+constexpr int MaximoLado = 12000;
+
+template <typename T> T& Novo(TBanda& ABanda, const QString& ANome, const QRectF& AArea) {
+    auto objeto = std::make_unique<T>();
+    objeto->Nome = ANome;
+    objeto->Area = AArea;
+    T& ref = *objeto;
+    ABanda.Objetos.push_back(std::move(objeto));
+    return ref;
+}
+
+} // namespace
+
+bool TFigura::Carregar(const QByteArray& ABytes) {
+    if (ABytes.isEmpty())
+        return false;
+    QByteArray copia = ABytes;
+    QBuffer buffer(&copia);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    QImageReader leitor(&buffer); // Qt's allocation limit bounds the decoded size too
+    leitor.setAutoTransform(true);
+    const QSize tamanho = leitor.size();
+    if (tamanho.isValid() && (tamanho.width() > MaximoLado || tamanho.height() > MaximoLado))
+        return false;
+    QImage imagem = leitor.read();
+    if (imagem.isNull())
+        return false;
+    FImagem = std::move(imagem);
+    return true;
+}
+
+void TTextoRico::CarregarRtf(const QByteArray& ARtf) {
+    Paragrafos = LerRtf(ARtf);
+}
+
+TMemo& TBanda::NovoMemo(const QString& ANome, const QRectF& AArea, const QString& ATexto) {
+    TMemo& memo = Novo<TMemo>(*this, ANome, AArea);
+    memo.Texto = ATexto;
+    return memo;
+}
+
+TFigura& TBanda::NovaFigura(const QString& ANome, const QRectF& AArea) {
+    return Novo<TFigura>(*this, ANome, AArea);
+}
+
+TLinhaRelatorio& TBanda::NovaLinha(const QString& ANome, const QRectF& AArea) {
+    TLinhaRelatorio& linha = Novo<TLinhaRelatorio>(*this, ANome, AArea);
+    linha.Moldura.Todos(true);
+    return linha;
+}
+
+TForma& TBanda::NovaForma(const QString& ANome, const QRectF& AArea, EForma AForma) {
+    TForma& forma = Novo<TForma>(*this, ANome, AArea);
+    forma.Forma = AForma;
+    forma.Moldura.Todos(true);
+    return forma;
+}
+
+TTextoRico& TBanda::NovoTextoRico(const QString& ANome, const QRectF& AArea) {
+    return Novo<TTextoRico>(*this, ANome, AArea);
+}
+
+void TPaginaRelatorio::DefinirOrientacao(EOrientacao AOrientacao) {
+    if (AOrientacao == FOrientacao)
+        return;
+    FOrientacao = AOrientacao;
+    const bool deitada = LarguraMm > AlturaMm;
+    if (deitada != (AOrientacao == EOrientacao::Paisagem))
+        std::swap(LarguraMm, AlturaMm);
+}
+
+void TPaginaRelatorio::DefinirPapel(double ALarguraMm, double AAlturaMm) {
+    LarguraMm = ALarguraMm;
+    AlturaMm = AAlturaMm;
+}
+
+void TPaginaRelatorio::DefinirMargens(double AMm) {
+    MargemEsquerda = MargemDireita = MargemTopo = MargemBase = AMm;
+}
+
+TBanda& TPaginaRelatorio::NovaBanda(ETipoBanda ATipo, const QString& ANome, double AAltura) {
+    auto banda = std::make_unique<TBanda>(ATipo);
+    banda->Nome = ANome;
+    banda->Altura = AAltura;
+    double topo = 0;
+    for (const auto& outra : Bandas)
+        topo = std::max(topo, outra->Topo + outra->Altura + 1);
+    banda->Topo = topo;
+    TBanda& ref = *banda;
+    Bandas.push_back(std::move(banda));
+    return ref;
+}
+
+TBanda* TPaginaRelatorio::Banda(const QString& ANome) const {
+    for (const auto& banda : Bandas)
+        if (banda->Nome.compare(ANome, Qt::CaseInsensitive) == 0)
+            return banda.get();
+    return nullptr;
+}

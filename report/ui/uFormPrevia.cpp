@@ -1,0 +1,500 @@
+#include "report/ui/uFormPrevia.h"
+
+#include "report/uPintorRelatorio.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double ZoomMinimo = 0.1;
+constexpr double ZoomMaximo = 8;
+constexpr double PassoZoom = 1.25;
+constexpr int MargemVista = 16; // grey border around the sheet, in screen pixels
+const QColor CorFundoVista(0x80, 0x86, 0x8C);
+
+} // namespace
+
+// The sheet on screen: paints one prepared page at the window's zoom.
+class TVistaPagina : public QWidget {
+public:
+    explicit TVistaPagina(QWidget* AParent) : QWidget(AParent) {
+        setAutoFillBackground(true);
+        QPalette paleta = palette();
+        paleta.setColor(QPalette::Window, CorFundoVista);
+        setPalette(paleta);
+    }
+
+    void Definir(const TPaginaPreparada* APagina, double AZoom, QList<QRectF> AMarcas) {
+        FPagina = APagina;
+        FZoom = AZoom;
+        FMarcas = std::move(AMarcas);
+        const QSize tamanho = APagina ? QSize(int(APagina->Largura * AZoom) + 2 * MargemVista,
+                                              int(APagina->Altura * AZoom) + 2 * MargemVista)
+                                      : QSize(1, 1);
+        setFixedSize(tamanho);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!FPagina)
+            return;
+        QPainter pintor(this);
+        const QRectF folha(MargemVista, MargemVista, FPagina->Largura * FZoom,
+                           FPagina->Altura * FZoom);
+        pintor.fillRect(folha.translated(3, 3), QColor(0, 0, 0, 60));
+        pintor.fillRect(folha, Qt::white);
+        pintor.translate(folha.topLeft());
+        pintor.scale(FZoom, FZoom);
+        TPintorRelatorio::Pintar(pintor, *FPagina, FMarcas);
+    }
+
+private:
+    const TPaginaPreparada* FPagina = nullptr;
+    double FZoom = 1;
+    QList<QRectF> FMarcas;
+};
+
+TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, QWidget* AParent)
+    : QDialog(AParent), FRelatorio(ARelatorio), FOcultos(AOcultos) {
+    setWindowTitle(ARelatorio.Nome.isEmpty()
+                       ? QStringLiteral("Visualização")
+                       : QStringLiteral("Visualização - %1").arg(ARelatorio.Nome));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    AoPedirArquivoPdf = [this](const QString& ASugerido) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar PDF"), ASugerido,
+                                            QStringLiteral("Documentos PDF (*.pdf)"));
+    };
+    AoConfirmarImpressao = [this](QPrinter& AImpressora) {
+        QPrintDialog dialogo(&AImpressora, this);
+        dialogo.setWindowTitle(QStringLiteral("Imprimir"));
+        return dialogo.exec() == QDialog::Accepted;
+    };
+    AoMostrarErro = [this](const QString& AMensagem) {
+        QMessageBox::warning(this, QStringLiteral("Visualização"), AMensagem);
+    };
+
+    auto* barra = new QWidget(this);
+    auto* linha = new QHBoxLayout(barra);
+    linha->setContentsMargins(8, 6, 8, 6);
+    linha->setSpacing(4);
+    linha->addWidget(Botao(EBotaoPrevia::Imprimir, QStringLiteral("Imprimir"),
+                           QStringLiteral("Imprimir na impressora padrão"),
+                           [this] { Imprimir(); }));
+    linha->addWidget(Botao(EBotaoPrevia::ExportarPdf, QStringLiteral("Exportar PDF"),
+                           QStringLiteral("Gravar o relatório em um arquivo PDF"),
+                           [this] { ExportarPdf(); }));
+    linha->addSpacing(12);
+    linha->addWidget(Botao(EBotaoPrevia::DiminuirZoom, QStringLiteral("Diminuir"),
+                           QStringLiteral("Diminuir o zoom"), [this] { DiminuirZoom(); }));
+    linha->addWidget(Botao(EBotaoPrevia::AumentarZoom, QStringLiteral("Aumentar"),
+                           QStringLiteral("Aumentar o zoom"), [this] { AumentarZoom(); }));
+    linha->addWidget(Botao(EBotaoPrevia::LarguraPagina, QStringLiteral("Largura da página"),
+                           QStringLiteral("Ajustar à largura da página"),
+                           [this] { AjustarLargura(); }));
+    linha->addWidget(Botao(EBotaoPrevia::PaginaInteira, QStringLiteral("Página inteira"),
+                           QStringLiteral("Mostrar a página inteira"),
+                           [this] { AjustarPagina(); }));
+    linha->addSpacing(12);
+
+    FBusca = new QLineEdit(barra);
+    FBusca->setPlaceholderText(QStringLiteral("Localizar"));
+    FBusca->setClearButtonEnabled(true);
+    FBusca->setFixedWidth(180);
+    connect(FBusca, &QLineEdit::returnPressed, this, [this] {
+        Proteger([this] {
+            if (FAchados.isEmpty())
+                Localizar(FBusca->text());
+            else
+                LocalizarProximo();
+        });
+    });
+    connect(FBusca, &QLineEdit::textEdited, this, [this](const QString&) {
+        FAchados.clear();
+        FAchado = -1;
+    });
+    FBotoes.append({EBotaoPrevia::Localizar, FBusca});
+    linha->addWidget(FBusca);
+    linha->addWidget(Botao(EBotaoPrevia::Localizar, QStringLiteral("Próximo"),
+                           QStringLiteral("Localizar a próxima ocorrência"), [this] {
+                               if (FAchados.isEmpty())
+                                   Localizar(FBusca->text());
+                               else
+                                   LocalizarProximo();
+                           }));
+    linha->addStretch(1);
+
+    linha->addWidget(Botao(EBotaoPrevia::PrimeiraPagina, QStringLiteral("|◀"),
+                           QStringLiteral("Primeira página"), [this] { IrPara(0); }));
+    linha->addWidget(Botao(EBotaoPrevia::PaginaAnterior, QStringLiteral("◀"),
+                           QStringLiteral("Página anterior"), [this] { IrPara(FPagina - 1); }));
+    FNumero = new QSpinBox(barra);
+    FNumero->setRange(1, std::max(1, TotalPaginas()));
+    FNumero->setSuffix(QStringLiteral(" de %1").arg(TotalPaginas()));
+    FNumero->setPrefix(QStringLiteral("Página "));
+    FNumero->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    FNumero->setAlignment(Qt::AlignCenter);
+    FNumero->setMinimumWidth(130);
+    FNumero->setKeyboardTracking(false);
+    connect(FNumero, &QSpinBox::valueChanged, this, [this](int AValor) {
+        if (AValor - 1 != FPagina)
+            IrPara(AValor - 1);
+    });
+    FBotoes.append({EBotaoPrevia::NumeroPagina, FNumero});
+    linha->addWidget(FNumero);
+    linha->addWidget(Botao(EBotaoPrevia::ProximaPagina, QStringLiteral("▶"),
+                           QStringLiteral("Próxima página"), [this] { IrPara(FPagina + 1); }));
+    linha->addWidget(Botao(EBotaoPrevia::UltimaPagina, QStringLiteral("▶|"),
+                           QStringLiteral("Última página"),
+                           [this] { IrPara(TotalPaginas() - 1); }));
+
+    FTotal = nullptr;
+    FSituacao = new QLabel(this);
+    FSituacao->setContentsMargins(10, 2, 10, 4);
+
+    FRolagem = new QScrollArea(this);
+    FRolagem->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    FRolagem->setBackgroundRole(QPalette::Dark);
+    FVista = new TVistaPagina(FRolagem);
+    FRolagem->setWidget(FVista);
+    FRolagem->setWidgetResizable(false);
+    QPalette paleta = FRolagem->palette();
+    paleta.setColor(QPalette::Dark, CorFundoVista);
+    FRolagem->setPalette(paleta);
+
+    auto* coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    coluna->addWidget(barra);
+    coluna->addWidget(FRolagem, 1);
+    coluna->addWidget(FSituacao);
+
+    for (const auto& [botao, widget] : FBotoes)
+        widget->setVisible(!FOcultos.testFlag(botao));
+    resize(1000, 760);
+    Atualizar();
+}
+
+TFormPrevia::~TFormPrevia() = default;
+
+void TFormPrevia::Mostrar(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, QWidget* AParent) {
+    TFormPrevia janela(ARelatorio, AOcultos, AParent);
+    janela.setWindowState(janela.windowState() | Qt::WindowMaximized);
+    janela.exec();
+}
+
+QToolButton* TFormPrevia::Botao(EBotaoPrevia ABotao, const QString& ATexto, const QString& ADica,
+                                std::function<void()> AAcao) {
+    auto* botao = new QToolButton(this);
+    botao->setText(ATexto);
+    botao->setToolTip(ADica);
+    botao->setAccessibleName(ADica);
+    botao->setAutoRaise(true);
+    botao->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(botao, &QToolButton::clicked, this,
+            [this, AAcao = std::move(AAcao)] { Proteger(AAcao); });
+    FBotoes.append({ABotao, botao});
+    return botao;
+}
+
+bool TFormPrevia::BotaoVisivel(EBotaoPrevia ABotao) const {
+    return !FOcultos.testFlag(ABotao);
+}
+
+int TFormPrevia::TotalPaginas() const {
+    return int(FRelatorio.PaginasPreparadas().size());
+}
+
+void TFormPrevia::Proteger(const std::function<void()>& AAcao) {
+    try {
+        AAcao();
+    } catch (const EErro& erro) {
+        Erro(erro.Mensagem());
+    } catch (const std::exception& erro) {
+        Erro(QStringLiteral("Ocorreu um erro inesperado.\n%1").arg(QString::fromUtf8(erro.what())));
+    }
+}
+
+void TFormPrevia::Erro(const QString& AMensagem) {
+    if (AoMostrarErro)
+        AoMostrarErro(AMensagem);
+}
+
+void TFormPrevia::IrPara(int APagina) {
+    const int total = TotalPaginas();
+    if (total == 0)
+        return;
+    FPagina = std::clamp(APagina, 0, total - 1);
+    Atualizar();
+    FRolagem->verticalScrollBar()->setValue(0);
+}
+
+void TFormPrevia::DefinirZoom(double AZoom) {
+    FZoom = std::clamp(AZoom, ZoomMinimo, ZoomMaximo);
+    FAjustado = true;
+    Atualizar();
+}
+
+void TFormPrevia::AumentarZoom() {
+    DefinirZoom(FZoom * PassoZoom);
+}
+void TFormPrevia::DiminuirZoom() {
+    DefinirZoom(FZoom / PassoZoom);
+}
+
+void TFormPrevia::AjustarLargura() {
+    if (TotalPaginas() == 0)
+        return;
+    const TPaginaPreparada& pagina = FRelatorio.PaginasPreparadas()[size_t(FPagina)];
+    const int largura = FRolagem->viewport()->width() - 2 * MargemVista -
+                        FRolagem->verticalScrollBar()->sizeHint().width();
+    DefinirZoom(std::max(1, largura) / pagina.Largura);
+}
+
+void TFormPrevia::AjustarPagina() {
+    if (TotalPaginas() == 0)
+        return;
+    const TPaginaPreparada& pagina = FRelatorio.PaginasPreparadas()[size_t(FPagina)];
+    const QSize area = FRolagem->viewport()->size() - QSize(2 * MargemVista, 2 * MargemVista);
+    DefinirZoom(std::min(std::max(1, area.width()) / pagina.Largura,
+                         std::max(1, area.height()) / pagina.Altura));
+}
+
+int TFormPrevia::Localizar(const QString& ATexto) {
+    FAchados.clear();
+    FAchado = -1;
+    const QString procurado = ATexto.trimmed();
+    if (!procurado.isEmpty()) {
+        const auto& paginas = FRelatorio.PaginasPreparadas();
+        for (size_t p = 0; p < paginas.size(); ++p)
+            for (const TItemPreparado& item : paginas[p].Itens)
+                if (item.Tipo == ETipoItem::Texto &&
+                    item.Texto.contains(procurado, Qt::CaseInsensitive))
+                    FAchados.append({int(p), item.Area});
+    }
+    if (FAchados.isEmpty()) {
+        Atualizar();
+        FSituacao->setText(procurado.isEmpty()
+                               ? QString()
+                               : QStringLiteral("\"%1\" não foi encontrado.").arg(procurado));
+        return 0;
+    }
+    FAchado = 0;
+    FPagina = FAchados.first().Pagina;
+    Atualizar();
+    return int(FAchados.size());
+}
+
+void TFormPrevia::LocalizarProximo() {
+    if (FAchados.isEmpty())
+        return;
+    FAchado = (FAchado + 1) % int(FAchados.size());
+    FPagina = FAchados[FAchado].Pagina;
+    Atualizar();
+}
+
+QString TFormPrevia::Situacao() const {
+    return FSituacao->text();
+}
+
+void TFormPrevia::Atualizar() {
+    const int total = TotalPaginas();
+    const TPaginaPreparada* pagina =
+        total > 0 ? &FRelatorio.PaginasPreparadas()[size_t(std::clamp(FPagina, 0, total - 1))]
+                  : nullptr;
+    QList<QRectF> marcas;
+    for (const TAchado& achado : FAchados)
+        if (achado.Pagina == FPagina)
+            marcas.append(achado.Area);
+    FVista->Definir(pagina, FZoom, marcas);
+    {
+        const QSignalBlocker bloqueio(FNumero);
+        FNumero->setValue(FPagina + 1);
+    }
+    for (const auto& [botao, widget] : FBotoes) {
+        if (botao == EBotaoPrevia::PrimeiraPagina || botao == EBotaoPrevia::PaginaAnterior)
+            widget->setEnabled(FPagina > 0);
+        else if (botao == EBotaoPrevia::ProximaPagina || botao == EBotaoPrevia::UltimaPagina)
+            widget->setEnabled(FPagina + 1 < total);
+        else if (botao == EBotaoPrevia::Imprimir || botao == EBotaoPrevia::ExportarPdf)
+            widget->setEnabled(total > 0);
+    }
+    if (FAchado >= 0 && FAchado < FAchados.size()) {
+        FSituacao->setText(
+            QStringLiteral("Ocorrência %1 de %2").arg(FAchado + 1).arg(FAchados.size()));
+        const QRectF area = FAchados[FAchado].Area;
+        FRolagem->ensureVisible(int(MargemVista + area.center().x() * FZoom),
+                                int(MargemVista + area.center().y() * FZoom), 40, 80);
+    } else if (total == 0) {
+        FSituacao->setText(QStringLiteral("O relatório não tem páginas."));
+    } else {
+        FSituacao->setText(QStringLiteral("Zoom %1%").arg(qRound(FZoom * 100)));
+    }
+}
+
+void TFormPrevia::showEvent(QShowEvent* AEvento) {
+    QDialog::showEvent(AEvento);
+    if (!FAjustado)
+        AjustarLargura();
+}
+
+void TFormPrevia::keyPressEvent(QKeyEvent* AEvento) {
+    if (AEvento->matches(QKeySequence::Find) && BotaoVisivel(EBotaoPrevia::Localizar)) {
+        FBusca->setFocus();
+        FBusca->selectAll();
+        return;
+    }
+    if (!FBusca->hasFocus()) {
+        if (AEvento->key() == Qt::Key_PageDown) {
+            IrPara(FPagina + 1);
+            return;
+        }
+        if (AEvento->key() == Qt::Key_PageUp) {
+            IrPara(FPagina - 1);
+            return;
+        }
+        if (AEvento->key() == Qt::Key_Home && AEvento->modifiers() & Qt::ControlModifier) {
+            IrPara(0);
+            return;
+        }
+        if (AEvento->key() == Qt::Key_End && AEvento->modifiers() & Qt::ControlModifier) {
+            IrPara(TotalPaginas() - 1);
+            return;
+        }
+    }
+    if (AEvento->key() == Qt::Key_Return || AEvento->key() == Qt::Key_Enter)
+        return; // Enter finds in the search field; it must not close the window
+    QDialog::keyPressEvent(AEvento);
+}
+
+void TFormPrevia::Imprimir() {
+    if (TotalPaginas() == 0)
+        return;
+    QPrinter impressora(QPrinter::HighResolution);
+    const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();
+    if (!padrao.isNull())
+        impressora.setPrinterName(padrao.printerName());
+    impressora.setDocName(FRelatorio.Nome.isEmpty() ? QStringLiteral("Relatório")
+                                                    : FRelatorio.Nome);
+    impressora.setFullPage(false);
+    if (!AoConfirmarImpressao || !AoConfirmarImpressao(impressora))
+        return;
+    FRelatorio.Imprimir(impressora);
+}
+
+void TFormPrevia::ExportarPdf() {
+    if (TotalPaginas() == 0)
+        return;
+    QString nome = FRelatorio.Nome.trimmed();
+    nome.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|\x00-\x1F])")),
+                 QStringLiteral("_"));
+    if (nome.isEmpty())
+        nome = QStringLiteral("Relatório");
+    QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (pasta.isEmpty())
+        pasta = QDir::homePath();
+    const QString sugerido = QDir(pasta).filePath(nome + QStringLiteral(".pdf"));
+    QString arquivo = AoPedirArquivoPdf ? AoPedirArquivoPdf(sugerido) : QString();
+    if (arquivo.isEmpty())
+        return;
+    if (!arquivo.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        arquivo += QStringLiteral(".pdf");
+    FRelatorio.ExportarPdf(arquivo);
+    FSituacao->setText(QStringLiteral("PDF gravado em %1").arg(QDir::toNativeSeparators(arquivo)));
+}
+
+void CapturarPrevia(const QString& AArquivoPng) {
+    TRelatorio relatorio;
+    relatorio.Nome = QStringLiteral("Sócios ativos");
+    relatorio.DuploPasso = true;
+    auto lista = std::make_shared<TConjuntoDados>(QStringLiteral("Lista"));
+    static const char* const nomes[] = {"MARIA DAS DORES SILVA", "JOSÉ APARECIDO SOUZA",
+                                        "ANA LÚCIA PEREIRA",     "FRANCISCO DE ASSIS LIMA",
+                                        "RAIMUNDA NONATA COSTA", "ANTÔNIO CARLOS ARAÚJO"};
+    for (int i = 0; i < 60; ++i) {
+        const int n = lista->NovoRegistro();
+        lista->Definir(n, QStringLiteral("n"), QString::number(i + 1));
+        lista->Definir(n, QStringLiteral("c0"), QString::fromUtf8(nomes[i % 6]));
+        lista->Definir(n, QStringLiteral("c1"), QStringLiteral("%1").arg(1000 + i * 7));
+        lista->Definir(n, QStringLiteral("c2"),
+                       i % 3 ? QStringLiteral("Pescador(a)")
+                             : QStringLiteral("Agricultor(a) familiar"));
+    }
+    relatorio.AdicionarConjunto(lista);
+    TPaginaRelatorio& pagina = relatorio.NovaPagina();
+    const double largura = (210 - 20) * UnidadesPorMm;
+    TBanda& cabecalho =
+        pagina.NovaBanda(ETipoBanda::CabecalhoPagina, QStringLiteral("Cabecalho"), 74);
+    TMemo& titulo = cabecalho.NovoMemo(QStringLiteral("Titulo"), QRectF(0, 0, largura, 24),
+                                       QStringLiteral("Sócios ativos"));
+    titulo.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 14);
+    titulo.Fonte.Negrito = true;
+    titulo.Expressoes = false;
+    const double colunas[] = {34, 300, 100, largura - 434};
+    const char* const titulos[] = {"Nº", "Nome", "Matrícula", "Categoria"};
+    double x = 0;
+    for (int c = 0; c < 4; ++c) {
+        TMemo& celula =
+            cabecalho.NovoMemo(QStringLiteral("T%1").arg(c), QRectF(x, 46, colunas[c], 28),
+                               QString::fromUtf8(titulos[c]));
+        celula.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 8);
+        celula.Fonte.Negrito = true;
+        celula.Fundo = QColor(0xD7, 0xE3, 0xF0);
+        celula.AlinhamentoV = EAlinhamentoV::Centro;
+        celula.Expressoes = false;
+        x += colunas[c];
+    }
+    TBanda& dados = pagina.NovaBanda(ETipoBanda::Dados, QStringLiteral("Dados"), 18);
+    dados.Conjunto = QStringLiteral("Lista");
+    dados.Esticar = true;
+    x = 0;
+    for (int c = 0; c < 4; ++c) {
+        TMemo& celula = dados.NovoMemo(QStringLiteral("C%1").arg(c), QRectF(x, 0, colunas[c], 18));
+        celula.Conjunto = QStringLiteral("Lista");
+        celula.Campo = c == 0 ? QStringLiteral("n") : QStringLiteral("c%1").arg(c - 1);
+        celula.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 8);
+        celula.AlinhamentoV = EAlinhamentoV::Centro;
+        celula.Esticar = EEsticar::Maxima;
+        celula.Moldura.Base = true;
+        celula.Moldura.Cor = QColor(0xB8, 0xC8, 0xD8);
+        x += colunas[c];
+    }
+    TBanda& rodape = pagina.NovaBanda(ETipoBanda::RodapePagina, QStringLiteral("Rodape"), 20);
+    TMemo& numero = rodape.NovoMemo(QStringLiteral("Pagina"), QRectF(0, 2, largura, 18),
+                                    QStringLiteral("Página [Page#] de [TotalPages#]"));
+    numero.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 8);
+    numero.Alinhamento = EAlinhamento::Direita;
+    if (!relatorio.Preparar())
+        throw ERelatorio(relatorio.Erros().join(QLatin1Char('\n')));
+
+    TFormPrevia janela(relatorio);
+    janela.resize(1100, 800);
+    janela.show();
+    QApplication::processEvents();
+    janela.AjustarLargura();
+    janela.Localizar(QStringLiteral("Pescador"));
+    QApplication::processEvents();
+    if (!janela.grab().save(AArquivoPng, "PNG"))
+        throw ERelatorio(
+            QStringLiteral("Não foi possível gravar a captura \"%1\".").arg(AArquivoPng));
+}

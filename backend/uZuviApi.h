@@ -96,11 +96,11 @@ public:
     virtual QByteArray Baixar(const QString& AEndereco) = 0;
 
     // A view of this client bound to the current login generation: a later successful Entrar,
-    // or any Sair, ends the generation. From then on every authenticated call through the
-    // view fails with EZuviErro "unauthenticated" / "Entre para continuar." (checked under the
-    // client's lock, so no request of an old session goes out with a newer login's token), and
-    // Sair through it does nothing. Entrar and Baixar pass straight to the client. The view of a
-    // view keeps the view's generation.
+    // or a Sair that logs the client out, ends the generation. From then on every
+    // authenticated call through the view fails with EZuviErro "unauthenticated" / "Entre para
+    // continuar." (checked under the client's lock, so no request of an old session goes out
+    // with a newer login's token), and Sair through it does nothing. Entrar and Baixar pass
+    // straight to the client. The view of a view keeps the view's generation.
     virtual std::shared_ptr<IZuviApi> Vinculada() = 0;
 };
 
@@ -117,6 +117,8 @@ public:
     explicit TZuviApi(const QString& AEndereco, const QString& AArquivoCa = {},
                       TFabricaHttp AFabrica = {}, TRelogio ARelogio = {});
     ~TZuviApi() override;
+    TZuviApi(const TZuviApi&) = delete;
+    TZuviApi& operator=(const TZuviApi&) = delete;
 
     TCredencial Entrar(const QString& ACodigo, const QString& AUsuario,
                        const QString& ASenha) override;
@@ -136,6 +138,7 @@ public:
     // Renewal moment for a token valid AExpiraEm seconds, issued at AAgora ms.
     static std::uint64_t RenovarEm(std::uint64_t AAgora, double AExpiraEm);
 
+    // The state shared with the bound views (defined in the source).
     struct TNucleo;
 
 private:

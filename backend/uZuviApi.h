@@ -59,6 +59,9 @@ class TResultado : public IResultado {
 public:
     // Takes the parsed answer; without a "docs" array the result is empty.
     explicit TResultado(TJson ARaiz);
+    // FDocs points into FRaiz.
+    TResultado(const TResultado&) = delete;
+    TResultado& operator=(const TResultado&) = delete;
     int Quantidade() const override;
     QString Id(int AIndice) const override;
     const TJson* Dados(int AIndice) const override;

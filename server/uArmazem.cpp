@@ -1,0 +1,817 @@
+#include "server/uArmazem.h"
+
+#include "server/uErros.h"
+#include "server/uRelogio.h"
+
+#include <sodium.h>
+
+#include <map>
+#include <set>
+#include <variant>
+
+namespace zuvi {
+
+std::string AleatorioHex(std::size_t ABytes) {
+    static const bool iniciado = sodium_init() >= 0;
+    if (!iniciado)
+        throw ErroInterno();
+    std::string bytes(ABytes, '\0');
+    randombytes_buf(bytes.data(), bytes.size());
+    std::string hex(ABytes * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                   bytes.size());
+    hex.pop_back();
+    return hex;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Request shapes
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+const std::string KOp = "\xC2\xA7op"; // "§op"
+
+enum class TMarcador { Nenhum, Agora, Remover };
+
+TMarcador Marcador(const TJson& AValor) {
+    if (!AValor.is_object())
+        return TMarcador::Nenhum;
+    auto it = AValor.find(KOp);
+    if (it == AValor.end())
+        return TMarcador::Nenhum;
+    if (AValor.size() != 1 || !it->is_string())
+        throw ErroArgumento("Marcador \"§op\" malformado.");
+    const auto& op = it->get_ref<const std::string&>();
+    if (op == "serverTimestamp")
+        return TMarcador::Agora;
+    if (op == "delete")
+        return TMarcador::Remover;
+    throw ErroArgumento("Marcador \"§op\" desconhecido: " + op);
+}
+
+// Field removal is only meaningful at the top level of a merge or an update.
+void ValidarMarcadores(const TJson& AValor) {
+    if (Marcador(AValor) == TMarcador::Remover)
+        throw ErroArgumento(
+            "O marcador de remoção só vale no primeiro nível de uma mescla ou alteração.");
+    if (AValor.is_structured())
+        for (const auto& v : AValor)
+            ValidarMarcadores(v);
+}
+
+const std::string& Texto(const TJson& AObjeto, const char* AChave, const char* AOnde) {
+    auto it = AObjeto.find(AChave);
+    if (it == AObjeto.end() || !it->is_string())
+        throw ErroArgumento(std::string("\"") + AChave + "\" precisa ser um texto em " + AOnde +
+                            ".");
+    return it->get_ref<const std::string&>();
+}
+
+bool Logico(const TJson& AObjeto, const char* AChave, bool APadrao) {
+    auto it = AObjeto.find(AChave);
+    if (it == AObjeto.end() || it->is_null())
+        return APadrao;
+    if (!it->is_boolean())
+        throw ErroArgumento(std::string("\"") + AChave + "\" precisa ser verdadeiro ou falso.");
+    return it->get<bool>();
+}
+
+const TJson& Lista(const TJson& AObjeto, const char* AChave) {
+    static const TJson vazia = TJson::array();
+    auto it = AObjeto.find(AChave);
+    if (it == AObjeto.end() || it->is_null())
+        return vazia;
+    if (!it->is_array())
+        throw ErroArgumento(std::string("\"") + AChave + "\" precisa ser uma lista.");
+    return *it;
+}
+
+} // namespace
+
+void ResolverMarcadores(TJson& AValor, const std::string& AAgora) {
+    if (Marcador(AValor) == TMarcador::Agora) {
+        AValor = AAgora;
+        return;
+    }
+    if (AValor.is_structured())
+        for (auto& v : AValor)
+            ResolverMarcadores(v, AAgora);
+}
+
+TLoteDoc LerLote(const TJson& ACorpo) {
+    TLoteDoc lote;
+    const TJson& escritas = Lista(ACorpo, "escritas");
+    const TJson& verificacoes = Lista(ACorpo, "verificacoes");
+    if (escritas.size() > MaxEscritas || verificacoes.size() > MaxEscritas)
+        throw ErroArgumento("O lote passa de " + std::to_string(MaxEscritas) +
+                            " escritas ou verificações.");
+    for (const TJson& e : escritas) {
+        if (!e.is_object())
+            throw ErroArgumento("Cada escrita precisa ser um objeto.");
+        const std::string& tipo = Texto(e, "tipo", "uma escrita");
+        TEscritaDoc w{TEscritaDoc::Substituir,
+                      LerCaminhoDocumento(Texto(e, "caminho", "uma escrita")), nullptr};
+        if (tipo == "delete") {
+            w.Tipo = TEscritaDoc::Excluir;
+        } else if (tipo == "set" || tipo == "update") {
+            auto d = e.find("dados");
+            if (d == e.end() || !d->is_object())
+                throw ErroArgumento("\"dados\" precisa ser um objeto em uma escrita.");
+            bool mesclar = Logico(e, "merge", false);
+            w.Tipo = tipo == "update" ? TEscritaDoc::Alterar
+                     : mesclar        ? TEscritaDoc::Mesclar
+                                      : TEscritaDoc::Substituir;
+            if (w.Tipo == TEscritaDoc::Substituir) {
+                ValidarMarcadores(*d);
+            } else {
+                for (const auto& v : *d)
+                    if (Marcador(v) != TMarcador::Remover)
+                        ValidarMarcadores(v);
+            }
+            w.Dados = *d;
+        } else {
+            throw ErroArgumento("Tipo de escrita desconhecido: " + tipo);
+        }
+        lote.Escritas.push_back(std::move(w));
+    }
+    for (const TJson& v : verificacoes) {
+        if (!v.is_object())
+            throw ErroArgumento("Cada verificação precisa ser um objeto.");
+        TVerificacao c{LerCaminhoDocumento(Texto(v, "caminho", "uma verificação")), std::nullopt};
+        auto a = v.find("atualizado");
+        if (a == v.end())
+            throw ErroArgumento("Falta \"atualizado\" em uma verificação.");
+        if (a->is_string())
+            c.Carimbo = a->get<std::string>();
+        else if (!a->is_null())
+            throw ErroArgumento("\"atualizado\" precisa ser um texto ou null.");
+        lote.Verificacoes.push_back(std::move(c));
+    }
+    return lote;
+}
+
+namespace {
+
+TLimite LerLimite(const TJson& ACorpo, const char* AChave) {
+    TLimite l;
+    auto it = ACorpo.find(AChave);
+    if (it == ACorpo.end() || it->is_null())
+        return l;
+    if (!it->is_object())
+        throw ErroArgumento(std::string("\"") + AChave + "\" precisa ser um objeto.");
+    const TJson& valores = Lista(*it, "valores");
+    if (valores.size() != 1)
+        throw ErroArgumento(std::string("\"") + AChave + "\" precisa de exatamente um valor.");
+    l.Presente = true;
+    l.Valor = valores[0];
+    auto d = it->find("doc");
+    if (d != it->end() && !d->is_null()) {
+        if (!d->is_string() || d->get_ref<const std::string&>().empty())
+            throw ErroArgumento("\"doc\" precisa ser o id de um documento.");
+        l.Doc = d->get<std::string>();
+    }
+    l.Incluir = Logico(*it, "incluir", true);
+    return l;
+}
+
+} // namespace
+
+TConsultaDoc LerConsulta(const TJson& ACorpo) {
+    TConsultaDoc c{LerCaminhoColecao(Texto(ACorpo, "caminho", "uma consulta")),
+                   {},
+                   {},
+                   {},
+                   {},
+                   std::nullopt,
+                   std::nullopt};
+    for (const TJson& f : Lista(ACorpo, "filtros")) {
+        if (!f.is_object())
+            throw ErroArgumento("Cada filtro precisa ser um objeto.");
+        TFiltro filtro;
+        filtro.Campo = Texto(f, "campo", "um filtro");
+        const std::string& op = Texto(f, "op", "um filtro");
+        if (op == "array-contains")
+            filtro.Contem = true;
+        else if (op != "==")
+            throw ErroArgumento("Operador de filtro não suportado: " + op);
+        auto v = f.find("valor");
+        if (v == f.end())
+            throw ErroArgumento("Falta \"valor\" em um filtro.");
+        if (filtro.Campo.empty())
+            throw ErroArgumento("\"campo\" vazio em um filtro.");
+        filtro.Valor = *v;
+        c.Filtros.push_back(std::move(filtro));
+    }
+    for (const TJson& o : Lista(ACorpo, "ordem")) {
+        if (!o.is_object())
+            throw ErroArgumento("Cada ordem precisa ser um objeto.");
+        const std::string& campo = Texto(o, "campo", "uma ordem");
+        if (campo.empty())
+            throw ErroArgumento("\"campo\" vazio em uma ordem.");
+        if (Logico(o, "desc", false))
+            throw ErroArgumento("Ordem decrescente não é suportada.");
+        if (campo == "__name__")
+            break; // the id is unique: later keys change nothing
+        c.Ordem.push_back(campo);
+    }
+    c.Inicio = LerLimite(ACorpo, "inicio");
+    c.Fim = LerLimite(ACorpo, "fim");
+    if (auto l = ACorpo.find("limite"); l != ACorpo.end() && !l->is_null()) {
+        if (!l->is_number_integer() || l->get<std::int64_t>() < 0)
+            throw ErroArgumento("\"limite\" precisa ser um inteiro não negativo.");
+        c.Limite = l->get<std::int64_t>();
+    }
+    if (auto l = ACorpo.find("campos"); l != ACorpo.end() && !l->is_null()) {
+        std::vector<std::string> campos;
+        for (const TJson& n : Lista(ACorpo, "campos")) {
+            if (!n.is_string())
+                throw ErroArgumento("\"campos\" precisa ser uma lista de textos.");
+            campos.push_back(n.get<std::string>());
+        }
+        c.Campos = std::move(campos);
+    }
+    return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Schema
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int KVersao = 1;
+
+const char* KEsquema = R"SQL(
+CREATE TABLE meta(chave TEXT PRIMARY KEY, valor TEXT NOT NULL);
+CREATE TABLE documentos(
+  caminho TEXT PRIMARY KEY,
+  tenant TEXT NOT NULL,
+  colecao TEXT NOT NULL,
+  id TEXT NOT NULL,
+  dados TEXT NOT NULL,
+  carimbo TEXT NOT NULL);
+CREATE UNIQUE INDEX documentos_colecao ON documentos(colecao, id);
+CREATE INDEX documentos_tenant ON documentos(tenant);
+CREATE TABLE indices(colecao TEXT NOT NULL, campo TEXT NOT NULL, PRIMARY KEY(colecao, campo))
+  WITHOUT ROWID;
+CREATE TABLE valores(colecao TEXT NOT NULL, campo TEXT NOT NULL, valor BLOB NOT NULL,
+  id TEXT NOT NULL, PRIMARY KEY(colecao, campo, valor, id)) WITHOUT ROWID;
+CREATE INDEX valores_doc ON valores(colecao, id, campo);
+CREATE TABLE tenants(id TEXT PRIMARY KEY, codigo TEXT NOT NULL, codigo_busca TEXT NOT NULL UNIQUE,
+  nome TEXT NOT NULL);
+CREATE TABLE usuarios(id TEXT PRIMARY KEY, tenant TEXT NOT NULL, login TEXT NOT NULL,
+  login_busca TEXT NOT NULL, nome TEXT NOT NULL, perfil TEXT NOT NULL, permissoes TEXT,
+  ativo INTEGER NOT NULL, senha TEXT NOT NULL, UNIQUE(tenant, login_busca));
+CREATE TABLE fichas(hash TEXT PRIMARY KEY, tipo TEXT NOT NULL, usuario TEXT NOT NULL,
+  tenant TEXT NOT NULL, sessao TEXT, expira INTEGER NOT NULL);
+CREATE INDEX fichas_usuario ON fichas(usuario);
+CREATE INDEX fichas_sessao ON fichas(sessao);
+CREATE INDEX fichas_expira ON fichas(expira);
+CREATE TABLE objetos(caminho TEXT PRIMARY KEY, tenant TEXT NOT NULL, tipo TEXT NOT NULL,
+  bytes BLOB NOT NULL, chave TEXT NOT NULL UNIQUE, carimbo TEXT NOT NULL);
+)SQL";
+
+} // namespace
+
+void TArmazem::Criar(const std::string& AArquivo) {
+    TBanco banco(AArquivo, true);
+    TTransacaoBanco t(banco, true);
+    banco.Executar(KEsquema);
+    TComando(banco, "INSERT INTO meta(chave, valor) VALUES('versao', ?), ('sequencia', '0')")
+        .Texto(1, std::to_string(KVersao))
+        .Executar();
+    t.Confirmar();
+}
+
+TArmazem::TArmazem(const std::string& AArquivo) : FConexoes(AArquivo) {
+    auto banco = FConexoes.Obter();
+    std::string versao;
+    try {
+        TComando c(*banco, "SELECT valor FROM meta WHERE chave = 'versao'");
+        if (c.Passo())
+            versao = c.Texto(0);
+    } catch (const EBanco& e) {
+        throw EBanco(e.Codigo(),
+                     "o banco de dados não pode ser lido (" + std::string(e.what()) + ")");
+    }
+    if (versao != std::to_string(KVersao))
+        throw EBanco(SQLITE_MISMATCH, "o banco de dados não é desta versão do servidor");
+}
+
+void TArmazem::Escrever(const std::function<void(TBanco&)>& AAcao) {
+    std::lock_guard trava(FEscrita);
+    auto banco = FConexoes.Obter();
+    TTransacaoBanco t(*banco, true);
+    AAcao(*banco);
+    t.Confirmar();
+}
+
+void TArmazem::Ler(const std::function<void(TBanco&)>& AAcao) {
+    auto banco = FConexoes.Obter();
+    TTransacaoBanco t(*banco, false);
+    AAcao(*banco);
+    t.Confirmar();
+}
+
+void TArmazem::Esvaziar() {
+    Escrever([](TBanco& b) {
+        for (const char* tabela :
+             {"documentos", "indices", "valores", "tenants", "usuarios", "fichas", "objetos"})
+            b.Executar(std::string("DELETE FROM ") + tabela);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Index tables
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// "=campo" indexes the whole value, "*campo" each element of an array.
+std::string CampoValor(const std::string& ACampo) {
+    return "=" + ACampo;
+}
+std::string CampoElemento(const std::string& ACampo) {
+    return "*" + ACampo;
+}
+
+std::vector<std::string> CamposIndexados(TBanco& ABanco, const std::string& AColecao) {
+    std::vector<std::string> r;
+    TComando c(ABanco, "SELECT campo FROM indices WHERE colecao = ?");
+    c.Texto(1, AColecao);
+    while (c.Passo())
+        r.push_back(c.Texto(0));
+    return r;
+}
+
+void IndexarCampo(TBanco& ABanco, const std::string& AColecao, const std::string& AId,
+                  const TJson& ADados, const std::string& ACampo) {
+    const std::string nome = ACampo.substr(1);
+    auto it = ADados.find(nome);
+    if (it == ADados.end())
+        return;
+    TComando c(ABanco,
+               "INSERT OR IGNORE INTO valores(colecao, campo, valor, id) VALUES(?, ?, ?, ?)");
+    auto inserir = [&](const TJson& AValor) {
+        c.Texto(1, AColecao).Texto(2, ACampo).Blob(3, ChaveOrdenavel(AValor)).Texto(4, AId);
+        c.Executar();
+        c.Reiniciar();
+    };
+    if (ACampo[0] == '=') {
+        inserir(*it);
+    } else if (it->is_array()) {
+        for (const auto& e : *it)
+            inserir(e);
+    }
+}
+
+void Indexar(TBanco& ABanco, const std::string& AColecao, const std::string& AId,
+             const TJson* ADados, const std::vector<std::string>& ACampos, bool ANovo) {
+    if (ACampos.empty())
+        return;
+    if (!ANovo)
+        TComando(ABanco, "DELETE FROM valores WHERE colecao = ? AND id = ?")
+            .Texto(1, AColecao)
+            .Texto(2, AId)
+            .Executar();
+    if (!ADados)
+        return;
+    for (const auto& campo : ACampos)
+        IndexarCampo(ABanco, AColecao, AId, *ADados, campo);
+}
+
+} // namespace
+
+void TArmazem::GarantirIndices(const std::string& AColecao,
+                               const std::vector<std::string>& ACampos) {
+    Escrever([&](TBanco& b) {
+        auto existentes = CamposIndexados(b, AColecao);
+        std::set<std::string> ja(existentes.begin(), existentes.end());
+        std::vector<std::string> novos;
+        for (const auto& c : ACampos)
+            if (ja.insert(c).second)
+                novos.push_back(c);
+        if (novos.empty())
+            return;
+        for (const auto& c : novos)
+            TComando(b, "INSERT INTO indices(colecao, campo) VALUES(?, ?)")
+                .Texto(1, AColecao)
+                .Texto(2, c)
+                .Executar();
+        TComando docs(b, "SELECT id, dados FROM documentos WHERE colecao = ?");
+        docs.Texto(1, AColecao);
+        while (docs.Passo()) {
+            std::string id = docs.Texto(0);
+            TJson dados = TJson::parse(docs.Texto(1));
+            for (const auto& c : novos)
+                IndexarCampo(b, AColecao, id, dados, c);
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reads
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+void EntradaDoc(std::string& ASaida, const std::string& ACaminho, const std::string* ADados,
+                const std::string* ACarimbo) {
+    ASaida += "{\"caminho\":";
+    ASaida += TJson(ACaminho).dump();
+    ASaida += ",\"dados\":";
+    ASaida += ADados ? *ADados : "null";
+    ASaida += ",\"atualizado\":";
+    ASaida += ACarimbo ? TJson(*ACarimbo).dump() : "null";
+    ASaida += '}';
+}
+
+} // namespace
+
+std::optional<TJson> TArmazem::Documento(TBanco& ABanco, const std::string& ACaminho) {
+    TComando c(ABanco, "SELECT dados FROM documentos WHERE caminho = ?");
+    c.Texto(1, ACaminho);
+    if (!c.Passo())
+        return std::nullopt;
+    return TJson::parse(c.Texto(0));
+}
+
+std::string TArmazem::LerDocumentos(const std::vector<TCaminho>& ACaminhos) {
+    std::string saida = "{\"docs\":[";
+    Ler([&](TBanco& b) {
+        bool primeiro = true;
+        for (const auto& caminho : ACaminhos) {
+            if (!primeiro)
+                saida += ',';
+            primeiro = false;
+            TComando c(b, "SELECT dados, carimbo FROM documentos WHERE caminho = ?");
+            c.Texto(1, caminho.Texto);
+            if (c.Passo()) {
+                std::string dados = c.Texto(0), carimbo = c.Texto(1);
+                EntradaDoc(saida, caminho.Texto, &dados, &carimbo);
+            } else {
+                EntradaDoc(saida, caminho.Texto, nullptr, nullptr);
+            }
+        }
+    });
+    saida += "]}";
+    return saida;
+}
+
+namespace {
+
+// A generated statement and its parameters.
+struct TSql {
+    std::string Texto;
+    std::vector<std::variant<std::string, std::int64_t, std::pair<std::string, bool>>> Params;
+    TSql& operator<<(const std::string& ATexto) {
+        Texto += ATexto;
+        return *this;
+    }
+    void TextoP(const std::string& AValor) { Params.emplace_back(AValor); }
+    void BlobP(const std::string& AValor) { Params.emplace_back(std::make_pair(AValor, true)); }
+    void InteiroP(std::int64_t AValor) { Params.emplace_back(AValor); }
+    void Ligar(TComando& AComando) const {
+        for (std::size_t i = 0; i < Params.size(); ++i) {
+            int n = static_cast<int>(i + 1);
+            if (auto* t = std::get_if<std::string>(&Params[i]))
+                AComando.Texto(n, *t);
+            else if (auto* k = std::get_if<std::int64_t>(&Params[i]))
+                AComando.Inteiro(n, *k);
+            else
+                AComando.Blob(n, std::get<std::pair<std::string, bool>>(Params[i]).first);
+        }
+    }
+};
+
+// A bound on (value, id): AValor is the column of the order key (or empty when ordering by id).
+void Limitar(TSql& ASql, const TLimite& ALimite, bool AInicio, const std::string& AValor,
+             const std::string& AId) {
+    if (!ALimite.Presente)
+        return;
+    std::string op = AInicio ? (ALimite.Incluir ? ">=" : ">") : (ALimite.Incluir ? "<=" : "<");
+    if (AValor.empty()) {
+        // Ordered by id: the bound's value is an id.
+        if (!ALimite.Valor.is_string()) {
+            // Ids are texts; another kind of value lies before or after every id.
+            bool antes = ChaveOrdenavel(ALimite.Valor) < ChaveOrdenavel(TJson(""));
+            if (AInicio != antes)
+                ASql << " AND 0";
+            return;
+        }
+        ASql << " AND " << AId << " " << op << " ?";
+        ASql.TextoP(ALimite.Valor.get<std::string>());
+        return;
+    }
+    if (ALimite.Doc) {
+        ASql << " AND (" << AValor << ", " << AId << ") " << op << " (?, ?)";
+        ASql.BlobP(ChaveOrdenavel(ALimite.Valor));
+        ASql.TextoP(*ALimite.Doc);
+    } else {
+        ASql << " AND " << AValor << " " << op << " ?";
+        ASql.BlobP(ChaveOrdenavel(ALimite.Valor));
+    }
+}
+
+std::string IndiceDoFiltro(const TFiltro& AFiltro) {
+    return AFiltro.Contem ? CampoElemento(AFiltro.Campo) : CampoValor(AFiltro.Campo);
+}
+
+} // namespace
+
+std::string TArmazem::Consultar(const TConsultaDoc& AConsulta) {
+    const std::string& colecao = AConsulta.Colecao.Texto;
+    std::vector<std::string> campos;
+    for (const auto& f : AConsulta.Filtros)
+        if (!(f.Campo == "__name__" && !f.Contem))
+            campos.push_back(IndiceDoFiltro(f));
+    for (const auto& o : AConsulta.Ordem)
+        campos.push_back(CampoValor(o));
+
+    std::string saida;
+    for (int tentativa = 0; tentativa < 3; ++tentativa) {
+        bool faltou = false;
+        saida = "{\"docs\":[";
+        Ler([&](TBanco& b) {
+            auto indexados = CamposIndexados(b, colecao);
+            std::set<std::string> ja(indexados.begin(), indexados.end());
+            for (const auto& c : campos)
+                if (!ja.count(c))
+                    faltou = true;
+            if (faltou)
+                return;
+
+            // Equality filters that the index can answer; a filter on the id is plain SQL.
+            std::vector<const TFiltro*> filtros;
+            std::vector<const TFiltro*> porNome;
+            for (const auto& f : AConsulta.Filtros)
+                (f.Campo == "__name__" && !f.Contem ? porNome : filtros).push_back(&f);
+
+            // Drive by the smallest equality set when it is small; else walk the order index.
+            const TFiltro* guia = nullptr;
+            if (!filtros.empty()) {
+                std::int64_t menor = -1;
+                for (const TFiltro* f : filtros) {
+                    TComando c(b, "SELECT count(*) FROM (SELECT 1 FROM valores WHERE colecao = ? "
+                                  "AND campo = ? AND valor = ? LIMIT 5001)");
+                    c.Texto(1, colecao)
+                        .Texto(2, IndiceDoFiltro(*f))
+                        .Blob(3, ChaveOrdenavel(f->Valor));
+                    c.Passo();
+                    std::int64_t n = c.Inteiro(0);
+                    if (menor < 0 || n < menor) {
+                        menor = n;
+                        guia = f;
+                    }
+                }
+                if (!AConsulta.Ordem.empty() && menor > 5000)
+                    guia = nullptr;
+            }
+
+            TSql sql;
+            std::string id, valor;
+            if (AConsulta.Ordem.empty()) {
+                if (guia) {
+                    sql << "SELECT g.id FROM valores g WHERE g.colecao = ? AND g.campo = ? AND "
+                           "g.valor = ?";
+                    sql.TextoP(colecao);
+                    sql.TextoP(IndiceDoFiltro(*guia));
+                    sql.BlobP(ChaveOrdenavel(guia->Valor));
+                    id = "g.id";
+                } else {
+                    sql << "SELECT d.id FROM documentos d WHERE d.colecao = ?";
+                    sql.TextoP(colecao);
+                    id = "d.id";
+                }
+            } else {
+                sql << "SELECT o0.id FROM ";
+                if (guia)
+                    sql << "valores g CROSS JOIN ";
+                sql << "valores o0";
+                for (std::size_t k = 1; k < AConsulta.Ordem.size(); ++k)
+                    sql << " CROSS JOIN valores o" << std::to_string(k);
+                sql << " WHERE o0.colecao = ? AND o0.campo = ?";
+                sql.TextoP(colecao);
+                sql.TextoP(CampoValor(AConsulta.Ordem[0]));
+                if (guia) {
+                    sql << " AND g.colecao = ? AND g.campo = ? AND g.valor = ? AND o0.id = g.id";
+                    sql.TextoP(colecao);
+                    sql.TextoP(IndiceDoFiltro(*guia));
+                    sql.BlobP(ChaveOrdenavel(guia->Valor));
+                }
+                for (std::size_t k = 1; k < AConsulta.Ordem.size(); ++k) {
+                    std::string o = "o" + std::to_string(k);
+                    sql << " AND " << o << ".colecao = ? AND " << o << ".campo = ? AND " << o
+                        << ".id = o0.id";
+                    sql.TextoP(colecao);
+                    sql.TextoP(CampoValor(AConsulta.Ordem[k]));
+                }
+                id = "o0.id";
+                valor = "o0.valor";
+            }
+            for (const TFiltro* f : filtros) {
+                if (f == guia)
+                    continue;
+                sql << " AND EXISTS(SELECT 1 FROM valores v WHERE v.colecao = ? AND v.campo = ? "
+                       "AND v.valor = ? AND v.id = "
+                    << id << ")";
+                sql.TextoP(colecao);
+                sql.TextoP(IndiceDoFiltro(*f));
+                sql.BlobP(ChaveOrdenavel(f->Valor));
+            }
+            for (const TFiltro* f : porNome) {
+                if (!f->Valor.is_string()) {
+                    sql << " AND 0";
+                    continue;
+                }
+                sql << " AND " << id << " = ?";
+                sql.TextoP(f->Valor.get<std::string>());
+            }
+            Limitar(sql, AConsulta.Inicio, true, valor, id);
+            Limitar(sql, AConsulta.Fim, false, valor, id);
+            sql << " ORDER BY ";
+            for (std::size_t k = 0; k < AConsulta.Ordem.size(); ++k)
+                sql << "o" << std::to_string(k) << ".valor, ";
+            sql << id;
+            if (AConsulta.Limite) {
+                sql << " LIMIT ?";
+                sql.InteiroP(*AConsulta.Limite);
+            }
+
+            std::vector<std::string> ids;
+            {
+                TComando c(b, sql.Texto);
+                sql.Ligar(c);
+                while (c.Passo())
+                    ids.push_back(c.Texto(0));
+            }
+            bool primeiro = true;
+            for (const auto& i : ids) {
+                TComando c(b, "SELECT caminho, dados, carimbo FROM documentos WHERE colecao = ? "
+                              "AND id = ?");
+                c.Texto(1, colecao).Texto(2, i);
+                if (!c.Passo())
+                    continue;
+                std::string caminho = c.Texto(0), dados = c.Texto(1), carimbo = c.Texto(2);
+                if (AConsulta.Campos) {
+                    TJson todos = TJson::parse(dados);
+                    TJson parte = TJson::object();
+                    for (auto it = todos.begin(); it != todos.end(); ++it)
+                        for (const auto& nome : *AConsulta.Campos)
+                            if (it.key() == nome) {
+                                parte[it.key()] = std::move(it.value());
+                                break;
+                            }
+                    dados = parte.dump();
+                }
+                if (!primeiro)
+                    saida += ',';
+                primeiro = false;
+                EntradaDoc(saida, caminho, &dados, &carimbo);
+            }
+        });
+        if (!faltou)
+            break;
+        GarantirIndices(colecao, campos);
+    }
+    saida += "]}";
+    return saida;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writes
+// ---------------------------------------------------------------------------------------------
+
+void TArmazem::Gravar(const TLoteDoc& ALote) {
+    Escrever([&](TBanco& b) { Aplicar(b, ALote, AgoraMs()); });
+}
+
+void TArmazem::Aplicar(TBanco& ABanco, const TLoteDoc& ALote, std::int64_t AAgora) {
+    for (const auto& v : ALote.Verificacoes) {
+        TComando c(ABanco, "SELECT carimbo FROM documentos WHERE caminho = ?");
+        c.Texto(1, v.Caminho.Texto);
+        bool existe = c.Passo();
+        if (existe != v.Carimbo.has_value() || (existe && c.Texto(0) != *v.Carimbo))
+            throw ErroConflito();
+    }
+    if (ALote.Escritas.empty())
+        return;
+
+    std::int64_t sequencia;
+    {
+        TComando c(ABanco, "SELECT valor FROM meta WHERE chave = 'sequencia'");
+        if (!c.Passo())
+            throw ErroInterno();
+        sequencia = std::stoll(c.Texto(0));
+    }
+    const std::string agora = TextoUtc(AAgora);
+    std::map<std::string, std::vector<std::string>> indexados;
+    auto camposDe = [&](const std::string& AColecao) -> const std::vector<std::string>& {
+        auto it = indexados.find(AColecao);
+        if (it == indexados.end())
+            it = indexados.emplace(AColecao, CamposIndexados(ABanco, AColecao)).first;
+        return it->second;
+    };
+
+    for (const auto& e : ALote.Escritas) {
+        const std::string colecao = e.Caminho.Colecao();
+        const std::string& id = e.Caminho.Id();
+        if (e.Tipo == TEscritaDoc::Excluir) {
+            TComando(ABanco, "DELETE FROM documentos WHERE caminho = ?")
+                .Texto(1, e.Caminho.Texto)
+                .Executar();
+            if (sqlite3_changes(ABanco.Bruto()) > 0)
+                Indexar(ABanco, colecao, id, nullptr, camposDe(colecao), false);
+            continue;
+        }
+        std::optional<TJson> atual;
+        TJson novo;
+        if (e.Tipo == TEscritaDoc::Substituir) {
+            atual = Documento(ABanco, e.Caminho.Texto);
+            novo = e.Dados;
+            ResolverMarcadores(novo, agora);
+        } else {
+            atual = Documento(ABanco, e.Caminho.Texto);
+            if (!atual && e.Tipo == TEscritaDoc::Alterar)
+                throw ErroNaoEncontrado("Documento não encontrado: " + e.Caminho.Texto);
+            novo = atual ? *atual : TJson::object();
+            for (auto it = e.Dados.begin(); it != e.Dados.end(); ++it) {
+                if (Marcador(it.value()) == TMarcador::Remover) {
+                    novo.erase(it.key());
+                    continue;
+                }
+                TJson valor = it.value();
+                ResolverMarcadores(valor, agora);
+                novo[it.key()] = std::move(valor);
+            }
+        }
+        std::string carimbo = agora + "#" + std::to_string(++sequencia);
+        TComando(ABanco, "INSERT INTO documentos(caminho, tenant, colecao, id, dados, carimbo) "
+                         "VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT(caminho) DO UPDATE SET "
+                         "dados = excluded.dados, carimbo = excluded.carimbo")
+            .Texto(1, e.Caminho.Texto)
+            .Texto(2, e.Caminho.Tenant())
+            .Texto(3, colecao)
+            .Texto(4, id)
+            .Texto(5, novo.dump())
+            .Texto(6, carimbo)
+            .Executar();
+        Indexar(ABanco, colecao, id, &novo, camposDe(colecao), !atual.has_value());
+    }
+    TComando(ABanco, "UPDATE meta SET valor = ? WHERE chave = 'sequencia'")
+        .Texto(1, std::to_string(sequencia))
+        .Executar();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Storage objects
+// ---------------------------------------------------------------------------------------------
+
+std::string TArmazem::GuardarObjeto(TBanco& ABanco, const TCaminho& ACaminho,
+                                    const std::string& ATipo, const std::string& ABytes) {
+    std::string chave;
+    {
+        TComando c(ABanco, "SELECT chave FROM objetos WHERE caminho = ?");
+        c.Texto(1, ACaminho.Texto);
+        if (c.Passo())
+            chave = c.Texto(0);
+    }
+    if (chave.empty())
+        chave = AleatorioHex(32);
+    TComando(ABanco, "INSERT INTO objetos(caminho, tenant, tipo, bytes, chave, carimbo) "
+                     "VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT(caminho) DO UPDATE SET "
+                     "tipo = excluded.tipo, bytes = excluded.bytes, carimbo = excluded.carimbo")
+        .Texto(1, ACaminho.Texto)
+        .Texto(2, ACaminho.Tenant())
+        .Texto(3, ATipo)
+        .Blob(4, ABytes)
+        .Texto(5, chave)
+        .Texto(6, TextoUtc(AgoraMs()))
+        .Executar();
+    return chave;
+}
+
+std::optional<std::string> TArmazem::ChaveDoObjeto(const std::string& ACaminho) {
+    std::optional<std::string> r;
+    Ler([&](TBanco& b) {
+        TComando c(b, "SELECT chave FROM objetos WHERE caminho = ?");
+        c.Texto(1, ACaminho);
+        if (c.Passo())
+            r = c.Texto(0);
+    });
+    return r;
+}
+
+std::optional<TArmazem::TObjeto> TArmazem::ObjetoPorChave(const std::string& AChave) {
+    std::optional<TObjeto> r;
+    Ler([&](TBanco& b) {
+        TComando c(b, "SELECT tipo, bytes FROM objetos WHERE chave = ?");
+        c.Texto(1, AChave);
+        if (c.Passo())
+            r = TObjeto{c.Texto(0), c.Blob(1)};
+    });
+    return r;
+}
+
+} // namespace zuvi

@@ -1,0 +1,57 @@
+#pragma once
+
+// A refused request: the HTTP status, the short code the client passes on and a Portuguese
+// message shown to the user as it is.
+
+#include <stdexcept>
+#include <string>
+
+namespace zuvi {
+
+class EPedido : public std::runtime_error {
+public:
+    EPedido(int AStatus, std::string ACodigo, const std::string& AMensagem)
+        : std::runtime_error(AMensagem), FStatus(AStatus), FCodigo(std::move(ACodigo)) {}
+    int Status() const noexcept { return FStatus; }
+    const std::string& Codigo() const noexcept { return FCodigo; }
+
+private:
+    int FStatus;
+    std::string FCodigo;
+};
+
+inline EPedido ErroArgumento(const std::string& AMensagem) {
+    return EPedido(400, "invalid-argument", AMensagem);
+}
+inline EPedido ErroPrecondicao(const std::string& AMensagem) {
+    return EPedido(400, "failed-precondition", AMensagem);
+}
+inline EPedido
+ErroAutenticacao(const std::string& AMensagem = "Sua sessão expirou. Entre novamente.") {
+    return EPedido(401, "unauthenticated", AMensagem);
+}
+// The client rewrites this exact text into its own message.
+inline EPedido ErroPermissao() {
+    return EPedido(403, "permission-denied", "Missing or insufficient permissions.");
+}
+inline EPedido ErroNaoEncontrado(const std::string& AMensagem) {
+    return EPedido(404, "not-found", AMensagem);
+}
+inline EPedido ErroConflito() {
+    return EPedido(409, "aborted",
+                   "Os dados foram alterados por outra pessoa ao mesmo tempo. Tente novamente.");
+}
+inline EPedido ErroExistente(const std::string& AMensagem) {
+    return EPedido(409, "already-exists", AMensagem);
+}
+inline EPedido ErroGrande(const std::string& AMensagem) {
+    return EPedido(413, "resource-exhausted", AMensagem);
+}
+inline EPedido ErroExcesso(const std::string& AMensagem) {
+    return EPedido(429, "resource-exhausted", AMensagem);
+}
+inline EPedido ErroInterno(const std::string& AMensagem = "Erro interno do servidor.") {
+    return EPedido(500, "internal", AMensagem);
+}
+
+} // namespace zuvi

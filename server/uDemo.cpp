@@ -392,10 +392,11 @@ string FotoSocio(TSorteio& ARng, bool AMulher) {
     std::vector<TCor> paleta = {
         ARng.Um(fundos), ARng.Um(peles), ARng.Um(cabelos), ARng.Um(roupas), {30, 30, 30}};
     TDesenho d(96, 120, paleta);
-    d.Elipse(48, 128, 44, 40, 3);
-    d.Retangulo(40, 74, 56, 92, 1);
+    // Long hair goes behind the neck and shoulders, or it reads as a beard.
     if (AMulher)
-        d.Elipse(48, 58, 27, 36, 2);
+        d.Elipse(48, 58, 27, 33, 2);
+    d.Retangulo(40, 74, 56, 92, 1);
+    d.Elipse(48, 128, 44, 40, 3);
     d.Elipse(48, 52, 21, 26, 1);
     // Hair over the top of the head.
     for (int y = 0; y < 40; ++y)
@@ -468,7 +469,9 @@ const char* const CSobrenomes[] = {
     "Corrêa",   "Pinheiro", "Quaresma",  "Tavares",  "Melo",      "Guimarães",  "Baía",
     "Leão",     "Simões",   "Damasceno", "Mendonça", "Cordeiro",  "Barbosa",    "Moraes",
     "Lobato",   "Pantoja",  "Serrão",    "Brito",    "Castelo",   "Farias",     "Gusmão"};
-const char* const CLigas[] = {"da", "de", "dos", "das"};
+const char* const CFamiliasCompostas[] = {"da Silva",      "dos Santos", "de Jesus", "da Conceição",
+                                          "do Nascimento", "das Neves",  "da Costa", "de Souza",
+                                          "do Carmo",      "dos Reis"};
 const char* const CApelidosM[] = {"Zé",     "Tonho",    "Chico", "Biné", "Dedé",
                                   "Galego", "Baixinho", "Nego",  "Didi", "Mundico"};
 const char* const CApelidosF[] = {"Preta", "Neném", "Loura", "Dona Nena",
@@ -576,6 +579,7 @@ struct TMes {
 
 struct TSocioGerado {
     string id, nome, busca, cpf, cpfDigitos, sexo, status, situacaoRgp, rgp, apelido;
+    string familiaMae, familiaPai;
     string pai, mae, conjuge, bairro, celular, email;
     TDia nasc, matricula;
     int numeroMatricula = 0;
@@ -667,11 +671,10 @@ void TGerador::GerarSocios() {
             string nome = s.mulher ? R.Um(CNomesF) : R.Um(CNomesM);
             if (R.Chance(20))
                 nome += string(" ") + (s.mulher ? R.Um(CNomesF) : R.Um(CNomesM));
-            if (R.Chance(35))
-                nome += string(" ") + R.Um(CLigas);
-            nome += string(" ") + R.Um(CSobrenomes);
-            nome += string(" ") + R.Um(CSobrenomes);
-            s.nome = nome;
+            // The mother's family name, then the father's.
+            s.familiaMae = R.Chance(30) ? R.Um(CFamiliasCompostas) : R.Um(CSobrenomes);
+            s.familiaPai = R.Um(CSobrenomes);
+            s.nome = nome + " " + s.familiaMae + " " + s.familiaPai;
         } while (!nomes.insert(s.nome).second);
         s.busca = Busca(s.nome);
         do
@@ -1202,13 +1205,23 @@ void TGerador::GravarSocios() {
         if (Idade(s.nasc, FHoje) < 22)
             estadoCivil = "Solteiro(a)";
         casado = estadoCivil == "Casado(a)" || estadoCivil == "União estável";
-        string sobrenome = s.nome.substr(s.nome.rfind(' ') + 1);
-        s.mae = string(R.Um(CNomesF)) + " " + R.Um(CSobrenomes) + " " + sobrenome;
+        const string sobrenome = s.familiaPai;
+        // Another family name than the one given, so no one is called "Silva Silva".
+        auto outra = [&](const string& AFamilia) {
+            string f;
+            do
+                f = R.Um(CSobrenomes);
+            while (f == AFamilia);
+            return f;
+        };
+        s.mae = string(R.Um(CNomesF)) + " " + outra(s.familiaMae) + " " + s.familiaMae;
         s.pai =
-            R.Chance(90) ? string(R.Um(CNomesM)) + " " + R.Um(CSobrenomes) + " " + sobrenome : "";
-        s.conjuge = casado ? string(s.mulher ? R.Um(CNomesM) : R.Um(CNomesF)) + " " +
-                                 R.Um(CSobrenomes) + " " + R.Um(CSobrenomes)
-                           : "";
+            R.Chance(90) ? string(R.Um(CNomesM)) + " " + outra(sobrenome) + " " + sobrenome : "";
+        if (casado) {
+            string familia = R.Um(CSobrenomes);
+            s.conjuge = string(s.mulher ? R.Um(CNomesM) : R.Um(CNomesF)) + " " + outra(familia) +
+                        " " + familia;
+        }
         s.email = R.Chance(18)
                       ? Busca(s.nome.substr(0, s.nome.find(' '))) + "." + Busca(sobrenome) +
                             std::to_string(R.Entre(1, 99)) + "@email.example"
@@ -1260,12 +1273,18 @@ void TGerador::GravarSocios() {
         int maxFilhos = std::clamp(Idade(s.nasc, FHoje) - 18, 0, 6);
         int filhos = R.Entre(0, std::min(maxFilhos, R.Chance(50) ? 3 : 6));
         d["filhos"] = std::to_string(filhos);
+        std::set<string> daFamilia;
+        const int idade = Idade(s.nasc, FHoje);
         for (int f = 0; f < 6; ++f) {
             string l(1, static_cast<char>('A' + f));
             if (f < filhos) {
-                bool filha = R.Chance(50);
-                d["filho" + l] = string(filha ? R.Um(CNomesF) : R.Um(CNomesM)) + " " + sobrenome;
-                d["idade" + l] = R.Entre(0, std::max(0, Idade(s.nasc, FHoje) - 18));
+                string filho;
+                do
+                    filho = string(R.Chance(50) ? R.Um(CNomesF) : R.Um(CNomesM)) + " " +
+                            s.familiaMae + " " + sobrenome;
+                while (!daFamilia.insert(filho).second);
+                d["filho" + l] = filho;
+                d["idade" + l] = R.Entre(std::max(0, idade - 45), std::max(0, idade - 18));
             } else {
                 d["filho" + l] = "";
                 d["idade" + l] = "";

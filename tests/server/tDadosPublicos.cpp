@@ -10,7 +10,8 @@
 
 namespace {
 
-const std::string CPasta = TARVELIM_DADOS_PUBLICOS;
+// The data files the server ships, read where they are kept in the sources.
+const std::string CPasta = std::string(TARVELIM_DADOS_TESTE) + "/../../server/dados";
 
 // Ordinances as the client turns one answer into rows: one per period object, or one with the
 // element's own start and end when it has no periods; nothing otherwise.

@@ -749,7 +749,7 @@ void TTesteDemo::RecursosDoSeguro() {
 
 void TTesteDemo::EntidadeLevaAoDefeso() {
     const TIndice& D = Demo(7, {2026, 3, 15});
-    TDadosPublicos dados(TARVELIM_DADOS_PUBLICOS);
+    TDadosPublicos dados(std::string(TARVELIM_DADOS_TESTE) + "/../../server/dados");
     const TJson* config = D.Doc("settings/configuracoes");
     QVERIFY(config);
     string cep = Texto(*config, "CEP");

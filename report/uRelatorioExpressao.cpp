@@ -188,6 +188,8 @@ private:
     TValor Referencia() {
         const QString nome = Identificador();
         Espacos();
+        if (FPos < FFonte.size() && FFonte[FPos] == QLatin1Char('('))
+            Recusar(); // functions belong to the script, which is never run
         if (FPos < FFonte.size() && FFonte[FPos] == QLatin1Char('.')) {
             ++FPos;
             Espacos();

@@ -34,6 +34,8 @@ public:
             if (token == QXmlStreamReader::EntityReference)
                 throw ERelatorio(
                     QStringLiteral("O modelo usa uma entidade externa, que não é aceita."));
+            if (token == QXmlStreamReader::Invalid && !raiz)
+                break;
             if (token == QXmlStreamReader::StartElement) {
                 if (raiz || FXml.name() != QLatin1String("TfrxReport"))
                     throw ERelatorio(QStringLiteral("O arquivo não é um modelo de relatório."));
@@ -41,7 +43,7 @@ public:
                 Relatorio();
             }
         }
-        if (FXml.hasError())
+        if (FXml.hasError() && raiz)
             Falhar(FXml.errorString());
         if (!raiz)
             throw ERelatorio(QStringLiteral("O arquivo não é um modelo de relatório."));
@@ -50,10 +52,11 @@ public:
 
 private:
     [[noreturn]] void Falhar(const QString& AMotivo) {
-        throw ERelatorio(QStringLiteral("O modelo não pôde ser lido (linha %1, coluna %2): %3")
-                             .arg(FXml.lineNumber())
-                             .arg(FXml.columnNumber())
-                             .arg(AMotivo));
+        throw ERelatorio(
+            QStringLiteral("O modelo não pôde ser lido: erro na linha %1, coluna %2 (%3).")
+                .arg(FXml.lineNumber())
+                .arg(FXml.columnNumber())
+                .arg(AMotivo));
     }
 
     // Reads the next token, refusing what the reader would otherwise accept silently.

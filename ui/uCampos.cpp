@@ -528,7 +528,8 @@ bool TCampoNumero::LerNumero(const QString& ATexto, double& AValor) {
 }
 
 QString TCampoNumero::Escrever(double AValor) {
-    QString texto = QString::number(AValor, 'f', 2);
+    // Halves away from zero, as the two-decimal format of the stored designs expects.
+    QString texto = QString::number(std::round(AValor * 100) / 100, 'f', 2);
     if (texto.contains(QLatin1Char('.'))) {
         while (texto.endsWith(QLatin1Char('0')))
             texto.chop(1);

@@ -1,0 +1,461 @@
+#include "records/uServicos.h"
+
+#include "backend/uLote.h"
+#include "backend/uTransacao.h"
+#include "backend/uZuviApi.h"
+#include "records/uGravacaoSocio.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace {
+
+const QString CConfiguracoes = QStringLiteral("settings/configuracoes");
+const QString CFichas = QStringLiteral("representados/");
+const QString CIndices = QStringLiteral("search_index_representados");
+
+QString Texto(const TJson& AObjeto, const char* AChave) {
+    return JsonTexto(AObjeto, QString::fromLatin1(AChave));
+}
+
+QString Primeiro(const TJson& AObjeto, std::initializer_list<const char*> AChaves) {
+    QStringList chaves;
+    for (const char* chave : AChaves)
+        chaves << QString::fromLatin1(chave);
+    return JsonPrimeiroTexto(AObjeto, chaves);
+}
+
+QByteArray DeBase64(const QByteArray& ATexto) {
+    const auto resultado =
+        QByteArray::fromBase64Encoding(ATexto, QByteArray::AbortOnBase64DecodingErrors);
+    return resultado ? *resultado : QByteArray();
+}
+
+[[noreturn]] void SocioNaoEncontrado() {
+    throw EZuviErro(QStringLiteral("not-found"), QStringLiteral("Sócio não encontrado."));
+}
+
+// A member id is the last segment of its path; anything else never names a member.
+void ConferirId(const QString& AId) {
+    if (AId.isEmpty() || AId.contains(QLatin1Char('/')) || AId == QLatin1String(".") ||
+        AId == QLatin1String(".."))
+        SocioNaoEncontrado();
+}
+
+// The store orders ids by code point, which is the byte order of UTF-8.
+bool Depois(const QString& A, const QString& B) {
+    return A.toUtf8() > B.toUtf8();
+}
+
+TSocioResumo Resumo(const IResultado& AResultado, int AIndice) {
+    TSocioResumo r;
+    r.Id = AResultado.Id(AIndice);
+    const TJson* d = AResultado.Dados(AIndice);
+    if (d == nullptr)
+        return r;
+    r.Nome = Texto(*d, "nome");
+    r.NomeBusca = Texto(*d, "nomeBusca");
+    r.Cpf = MascararCpf(Primeiro(*d, {"cpfDigits", "cpf"}));
+    r.Matricula = Texto(*d, "matricula");
+    r.Situacao = Texto(*d, "statusMatricula");
+    r.Rgp = Texto(*d, "rgp");
+    r.Cidade = Texto(*d, "cidade");
+    return r;
+}
+
+TSocio SocioDe(const QString& AId, const TJson& D) {
+    TSocio s;
+    s.Id = AId;
+    s.Nome = Texto(D, "nome");
+    s.Apelido = Texto(D, "apelido");
+    s.Cpf = MascararCpf(Texto(D, "cpf"));
+    s.Rg = Texto(D, "rg");
+    s.OrgaoRg = Texto(D, "orgaoEmissorRg");
+    s.DataRg = ExibirData(Texto(D, "dataEmissaoRg"));
+    s.Matricula = Texto(D, "matricula");
+    s.DataMatricula = ExibirData(Texto(D, "dataMatricula"));
+    s.Situacao = Texto(D, "statusMatricula");
+    s.Nascimento = ExibirData(Texto(D, "nascimento"));
+    s.Sexo = Texto(D, "sexo");
+    s.EstadoCivil = Texto(D, "estadoCivil");
+    s.Naturalidade = Texto(D, "naturalidade");
+    s.Nacionalidade = Texto(D, "nacionalidade");
+    s.Pai = Texto(D, "pai");
+    s.Mae = Texto(D, "mae");
+    s.Conjuge = Texto(D, "conjuge");
+    s.Cep = Texto(D, "cep");
+    s.Endereco = Texto(D, "endereco");
+    s.Numero = Texto(D, "numero");
+    s.Complemento = Texto(D, "complemento");
+    s.Bairro = Texto(D, "bairro");
+    s.Cidade = Texto(D, "cidade");
+    s.Uf = Texto(D, "uf");
+    s.Celular = Texto(D, "celular");
+    s.Telefone = Texto(D, "telefone");
+    s.Email = Texto(D, "email");
+    s.Rgp = Texto(D, "rgp");
+    s.DataRgp = ExibirData(Texto(D, "dataRgp"));
+    s.Nit = Texto(D, "nit");
+    s.Pis = Texto(D, "pis");
+    s.Caepf = Texto(D, "caepf");
+    s.Cei = Texto(D, "cei");
+    s.Titulo = Texto(D, "tituloEleitoral");
+    s.UfRg = Texto(D, "ufEmissaoRg");
+    s.Ctps = Texto(D, "ctps");
+    s.SerieCtps = Texto(D, "serieCtps");
+    s.Filhos = Texto(D, "filhos");
+    s.Observacao = Texto(D, "observacao");
+    return s;
+}
+
+QString FotoDe(const TJson& D) {
+    return Primeiro(D, {"fotoPerfil", "fotografia", "foto"});
+}
+
+} // namespace
+
+// --- TServico ------------------------------------------------------------------------------
+
+TServico::TServico(std::shared_ptr<ISessao> ASessao) : FSessao(std::move(ASessao)) {}
+
+QByteArray TServico::LerImagem(const QString& ATexto) const {
+    try {
+        if (ATexto.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+            return FSessao->Api()->Baixar(ATexto);
+        if (ATexto.startsWith(QLatin1String("data:image/"), Qt::CaseInsensitive)) {
+            const qsizetype virgula = ATexto.indexOf(QLatin1Char(','));
+            return virgula < 0 ? QByteArray() : DeBase64(ATexto.mid(virgula + 1).toLatin1());
+        }
+        if (ATexto.startsWith(QLatin1String("/9j/")) || ATexto.startsWith(QLatin1String("iVBOR")) ||
+            ATexto.startsWith(QLatin1String("UklGR")))
+            return DeBase64(ATexto.toLatin1());
+    } catch (...) {
+        // A picture that cannot be fetched is shown as none.
+    }
+    return {};
+}
+
+void TServico::LerTudo(const TNovaConsulta& ANovaConsulta, const TAoLer& AAoLer) const {
+    const std::shared_ptr<IZuviApi> api = FSessao->Api();
+    QString cursor;
+    bool primeira = true;
+    for (;;) {
+        std::shared_ptr<IConsulta> q = ANovaConsulta();
+        q->OrdenarPor(QStringLiteral("__name__"));
+        q->Limite(PaginaLeitura);
+        if (!primeira)
+            q->Depois(cursor);
+        const std::shared_ptr<IResultado> pagina = api->Consultar(*q);
+        const int n = pagina->Quantidade();
+        for (int i = 0; i < n; ++i)
+            AAoLer(*pagina, i);
+        if (n < PaginaLeitura)
+            return;
+        const QString ultimo = pagina->Id(n - 1);
+        // A page that does not move the cursor would be read again forever.
+        if (!primeira && !Depois(ultimo, cursor))
+            throw EZuviErro(QStringLiteral("internal"),
+                            QStringLiteral("O servidor devolveu a mesma página mais de uma vez; "
+                                           "a leitura foi interrompida."));
+        cursor = ultimo;
+        primeira = false;
+    }
+}
+
+// --- TSocioServico -------------------------------------------------------------------------
+
+TSocioServico::TSocioServico(std::shared_ptr<ISessao> ASessao)
+    : TServico(std::move(ASessao)), FFormulario(std::make_shared<TFormularioSocio>()) {}
+
+std::shared_ptr<IConsulta> TSocioServico::ConsultaBase() const {
+    std::shared_ptr<IConsulta> q = TConsulta::Em(FSessao->Caminho(CIndices));
+    q->Campos({QStringLiteral("nome"), QStringLiteral("nomeBusca"), QStringLiteral("cpf"),
+               QStringLiteral("cpfDigits"), QStringLiteral("matricula"),
+               QStringLiteral("statusMatricula"), QStringLiteral("rgp"), QStringLiteral("cidade")});
+    q->Limite(PaginaBusca + 1);
+    return q;
+}
+
+TLoteSocios TSocioServico::Buscar(const QString& ATexto, const TSocioResumo& AUltimo) {
+    const QString nome = FormaDeBusca(ATexto);
+    const QString digitos = SoDigitos(ATexto);
+    const bool porNome = digitos.size() < 3;
+    if (porNome && !nome.isEmpty() && !nome.contains(QLatin1Char(' ')))
+        return PorPalavra(nome);
+
+    std::shared_ptr<IConsulta> q = ConsultaBase();
+    if (porNome) {
+        q->OrdenarPor(QStringLiteral("nomeBusca"));
+        if (!nome.isEmpty())
+            q->ComecaPor(nome);
+        if (!AUltimo.Id.isEmpty())
+            q->Depois(AUltimo.NomeBusca, AUltimo.Id);
+    } else {
+        q->OrdenarPor(QStringLiteral("cpfDigits"));
+        q->ComecaPor(digitos);
+        if (!AUltimo.Id.isEmpty())
+            q->Depois(SoDigitos(AUltimo.Cpf), AUltimo.Id);
+    }
+    const std::shared_ptr<IResultado> r = FSessao->Api()->Consultar(*q);
+    TLoteSocios lote;
+    for (int i = 0; i < r->Quantidade(); ++i)
+        lote.Itens << Resumo(*r, i);
+    lote.TemMais = lote.Itens.size() > PaginaBusca;
+    if (lote.TemMais)
+        lote.Itens.resize(PaginaBusca);
+    return lote;
+}
+
+TLoteSocios TSocioServico::PorPalavra(const QString& APalavra) {
+    const std::shared_ptr<IZuviApi> api = FSessao->Api();
+    std::shared_ptr<IConsulta> inicio = ConsultaBase();
+    inicio->OrdenarPor(QStringLiteral("nomeBusca"));
+    inicio->ComecaPor(APalavra);
+    std::shared_ptr<IConsulta> parte = ConsultaBase();
+    parte->Onde(QStringLiteral("nomeParts"), QStringLiteral("array-contains"), APalavra);
+
+    std::map<QString, TSocioResumo> porId;
+    for (const std::shared_ptr<IConsulta>& q : {inicio, parte}) {
+        const std::shared_ptr<IResultado> r = api->Consultar(*q);
+        for (int i = 0; i < r->Quantidade(); ++i) {
+            TSocioResumo resumo = Resumo(*r, i);
+            porId[resumo.Id] = std::move(resumo);
+        }
+    }
+    TLoteSocios lote;
+    for (auto& [id, resumo] : porId)
+        lote.Itens << std::move(resumo);
+    std::stable_sort(lote.Itens.begin(), lote.Itens.end(),
+                     [](const TSocioResumo& A, const TSocioResumo& B) {
+                         const int c = QString::compare(A.NomeBusca, B.NomeBusca);
+                         return c != 0 ? c < 0 : QString::compare(A.Id, B.Id) < 0;
+                     });
+    lote.TemMais = false;
+    return lote;
+}
+
+TJson TSocioServico::LerFicha(const QString& AId) const {
+    ConferirId(AId);
+    std::optional<TJson> ficha = FSessao->Api()->Ler(FSessao->Caminho(CFichas + AId));
+    if (!ficha)
+        SocioNaoEncontrado();
+    return std::move(*ficha);
+}
+
+TSocio TSocioServico::Carregar(const QString& AId, bool AComFoto) {
+    const TJson ficha = LerFicha(AId);
+    TSocio s = SocioDe(AId, ficha);
+    if (AComFoto)
+        s.Foto = LerImagem(FotoDe(ficha));
+    return s;
+}
+
+std::shared_ptr<IRegistro> TSocioServico::Novo() {
+    return std::make_shared<TRegistro>(FFormulario, TLote::NovoId(), TJson());
+}
+
+std::shared_ptr<IRegistro> TSocioServico::Abrir(const QString& AId) {
+    TJson ficha = LerFicha(AId);
+    QByteArray imagem = LerImagem(FotoDe(ficha));
+    return std::make_shared<TRegistro>(FFormulario, AId, std::move(ficha), std::move(imagem));
+}
+
+void TSocioServico::Gravar(const IRegistro& ARegistro) {
+    if (ARegistro.Texto(QStringLiteral("nome")).isEmpty() ||
+        ARegistro.Texto(QStringLiteral("cpf")).isEmpty())
+        throw EZuviErro(QStringLiteral("invalid-argument"),
+                        QStringLiteral("Informe o nome e o CPF para salvar."));
+    ConferirId(ARegistro.Id());
+    const QString ficha = FSessao->Caminho(CFichas + ARegistro.Id());
+    const QString indice = FSessao->Caminho(CIndices + QLatin1Char('/') + ARegistro.Id());
+    const QString tenant = FSessao->TenantId();
+    TTransacao::Executar(FSessao->Api(), [&](TTransacao& t) {
+        t.Ler({ficha});
+        const TJson* atual = t.Dados(ficha);
+        // Saving the changes alone onto a member removed meanwhile would leave a fragment.
+        if (atual == nullptr && !ARegistro.Novo())
+            SocioNaoEncontrado();
+        const TGravacaoSocio gravacao(tenant, ARegistro,
+                                      atual != nullptr ? *atual : TJson::object());
+        gravacao.Escrever(t.Lote(), ficha, indice);
+    });
+}
+
+// --- TEntidadeServico ----------------------------------------------------------------------
+
+TEntidadeServico::TEntidadeServico(std::shared_ptr<ISessao> ASessao)
+    : TServico(std::move(ASessao)), FFormulario(std::make_shared<TFormularioEntidade>()) {}
+
+QByteArray TEntidadeServico::Logo(const TJson& AConfiguracoes) const {
+    return LerImagem(
+        Primeiro(AConfiguracoes, {"LOGO_URL", "logoUrl", "logoURL", "logo_url", "logo"}));
+}
+
+TEntidade TEntidadeServico::Carregar() {
+    TEntidade e;
+    if (const std::optional<TJson> c = FSessao->Api()->Ler(FSessao->Caminho(CConfiguracoes))) {
+        e.Nome = Texto(*c, "EMPRESA");
+        e.Cnpj = Texto(*c, "CNPJ");
+        e.Presidente = Texto(*c, "PRESIDENTE");
+        e.CpfPresidente = MascararCpf(Texto(*c, "CPF"));
+        e.EstadoCivil = Texto(*c, "ESTADOCIVIL");
+        e.Cep = Texto(*c, "CEP");
+        e.Endereco = Texto(*c, "ENDERECOENTIDADE");
+        e.Bairro = Texto(*c, "BAIRRO");
+        e.Cidade = Texto(*c, "CIDADE");
+        e.Uf = Texto(*c, "UF");
+        e.Fone = Texto(*c, "FONE");
+        e.Email = Texto(*c, "EMAIL");
+        e.Bacia = Texto(*c, "BACIA");
+        e.Especies = Texto(*c, "ESPECIE");
+        e.InicioDefeso = Texto(*c, "INICIO");
+        e.FimDefeso = Texto(*c, "FIM");
+        e.Norma = Texto(*c, "INI");
+        e.Publicacao = Texto(*c, "PUBLICACAO");
+        e.Logo = Logo(*c);
+    }
+    if (e.Nome.isEmpty())
+        e.Nome = FSessao->NomeEntidade();
+    return e;
+}
+
+std::shared_ptr<IRegistro> TEntidadeServico::Abrir() {
+    std::optional<TJson> c = FSessao->Api()->Ler(FSessao->Caminho(CConfiguracoes));
+    TJson documento = c ? std::move(*c) : TJson::object();
+    QByteArray logo = Logo(documento);
+    return std::make_shared<TRegistro>(FFormulario, CConfiguracoes, std::move(documento),
+                                       std::move(logo));
+}
+
+void TEntidadeServico::Gravar(const IRegistro& ARegistro) {
+    TJson dados = ARegistro.Alteracoes();
+    JsonTrocar(dados, QStringLiteral("updatedAt"), TLote::Agora());
+    std::shared_ptr<ILote> lote = TLote::Criar();
+    lote->Mesclar(FSessao->Caminho(CConfiguracoes), std::move(dados));
+    FSessao->Api()->Gravar(*lote);
+}
+
+void TEntidadeServico::TrocarLogo(const QByteArray& AImagem) {
+    FSessao->Api()->Chamar(QStringLiteral("uploadEntityLogo"),
+                           TJson{{"tenantId", JsonChave(FSessao->TenantId())},
+                                 {"imageBase64", AImagem.toBase64().toStdString()}});
+}
+
+// --- TEnderecoServico ----------------------------------------------------------------------
+
+TEndereco TEnderecoServico::PorCep(const QString& ACep) {
+    const TJson r = FSessao->Api()->Chamar(QStringLiteral("lookupTenantCep"),
+                                           TJson{{"cep", JsonChave(SoDigitos(ACep))}});
+    TEndereco e;
+    e.Cep = Texto(r, "cep");
+    e.Logradouro = Texto(r, "logradouro");
+    e.Bairro = Texto(r, "bairro");
+    e.Cidade = Texto(r, "localidade");
+    e.Uf = Texto(r, "uf");
+    e.Ibge = Texto(r, "ibge");
+    return e;
+}
+
+// --- TReciboServico ------------------------------------------------------------------------
+
+QList<TRecibo> TReciboServico::DoSocio(const QString& ASocioId) {
+    const std::shared_ptr<IZuviApi> api = FSessao->Api();
+    std::shared_ptr<IConsulta> q = TConsulta::Em(FSessao->Caminho(QStringLiteral("recebimentos")));
+    q->Onde(QStringLiteral("representadoId"), QStringLiteral("=="), ASocioId);
+    q->OrdenarPor(QStringLiteral("referencia"));
+    const std::shared_ptr<IResultado> pagamentos = api->Consultar(*q);
+    if (pagamentos->Quantidade() == 0)
+        return {};
+
+    std::shared_ptr<IConsulta> m = TConsulta::Em(FSessao->Caminho(QStringLiteral("mensalidades")));
+    m->Onde(QStringLiteral("representadoId"), QStringLiteral("=="), ASocioId);
+    m->Campos({QStringLiteral("status"), QStringLiteral("vencimento")});
+    const std::shared_ptr<IResultado> meses = api->Consultar(*m);
+    QString vencimento;
+    for (int i = 0; i < meses->Quantidade(); ++i) {
+        const TJson* d = meses->Dados(i);
+        if (d == nullptr)
+            continue;
+        const QString status = Texto(*d, "status").toLower();
+        if (status != QLatin1String("aberta") && status != QLatin1String("parcial") &&
+            status != QLatin1String("vencida"))
+            continue;
+        const QString v = Texto(*d, "vencimento");
+        if (!v.isEmpty() && (vencimento.isEmpty() || v < vencimento))
+            vencimento = v;
+    }
+    const QString proximo = ExibirData(vencimento);
+
+    QList<TRecibo> recibos;
+    QHash<QString, qsizetype> porChave;
+    for (int i = 0; i < pagamentos->Quantidade(); ++i) {
+        const TJson* d = pagamentos->Dados(i);
+        if (d == nullptr || JsonLogico(*d, QStringLiteral("estornado")))
+            continue;
+        const QString id = pagamentos->Id(i);
+        const QString numero = Texto(*d, "reciboNumero");
+        const QString chave = numero.isEmpty() ? id : numero;
+        auto it = porChave.find(chave);
+        if (it == porChave.end()) {
+            TRecibo novo;
+            novo.Numero = numero;
+            novo.Data = LerData(Texto(*d, "dataPagamento"));
+            novo.FormaPagamento = Texto(*d, "formaPagamento");
+            recibos << novo;
+            it = porChave.insert(chave, recibos.size() - 1);
+        }
+        TRecibo& r = recibos[*it];
+        const QString referencia = Texto(*d, "referencia");
+        r.Valor += Currency::DeDouble(JsonNumero(*d, QStringLiteral("valorRecebido")));
+        r.Meses << referencia;
+        r.Recebimentos << id;
+        r.ProximoVencimento =
+            proximo.isEmpty() ? ExibirReferencia(ProximaReferencia(referencia)) : proximo;
+    }
+    auto numero = [](const TRecibo& R) {
+        bool ok = false;
+        const qlonglong n = R.Numero.toLongLong(&ok);
+        return ok ? n : 0;
+    };
+    std::stable_sort(recibos.begin(), recibos.end(), [&](const TRecibo& A, const TRecibo& B) {
+        if (A.Data != B.Data)
+            return A.Data > B.Data;
+        return numero(A) > numero(B);
+    });
+    return recibos;
+}
+
+// --- TRecursoServico -----------------------------------------------------------------------
+
+TRecurso TRecursoServico::Ultimo(const QString& ASocioId) {
+    std::shared_ptr<IConsulta> q =
+        TConsulta::Em(FSessao->Caminho(QStringLiteral("documentos_emitidos")));
+    q->Onde(QStringLiteral("representadoId"), QStringLiteral("=="), ASocioId);
+    q->Onde(QStringLiteral("documentType"), QStringLiteral("=="),
+            QStringLiteral("recurso_administrativo_seguro_defeso"));
+    q->Campos({QStringLiteral("motivoIndeferimentoTexto"), QStringLiteral("razoesRecurso"),
+               QStringLiteral("updatedAt")});
+    const std::shared_ptr<IResultado> r = FSessao->Api()->Consultar(*q);
+    TRecurso recurso;
+    QString quando;
+    bool achou = false;
+    for (int i = 0; i < r->Quantidade(); ++i) {
+        const TJson* d = r->Dados(i);
+        if (d == nullptr)
+            continue;
+        const QString motivo = Texto(*d, "motivoIndeferimentoTexto");
+        const QString razoes = Texto(*d, "razoesRecurso");
+        if (motivo.isEmpty() && razoes.isEmpty())
+            continue;
+        const QString atualizado = Texto(*d, "updatedAt");
+        if (!achou || atualizado > quando) {
+            recurso = {motivo, razoes};
+            quando = atualizado;
+            achou = true;
+        }
+    }
+    return recurso;
+}

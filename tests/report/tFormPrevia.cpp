@@ -1,0 +1,198 @@
+#include "report/ui/uFormPrevia.h"
+#include "tests/report/uAjudaRelatorio.h"
+
+#include <QApplication>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QWidget* Controle(const TFormPrevia& AJanela, const QString& ADica) {
+    for (QToolButton* botao : AJanela.findChildren<QToolButton*>())
+        if (botao->toolTip() == ADica)
+            return botao;
+    return nullptr;
+}
+
+} // namespace
+
+class TestePrevia : public QObject {
+    Q_OBJECT
+private:
+    TRelatorio FRelatorio; // three pages
+    QTemporaryDir FPasta;
+
+private Q_SLOTS:
+    void initTestCase() {
+        FRelatorio.CarregarModelo(LerFixture(QStringLiteral("paginas.fr3")));
+        FRelatorio.AdicionarConjunto(Lista(40));
+        FRelatorio.Nome = QStringLiteral("Sócios: ativos");
+        QVERIFY(FRelatorio.Preparar());
+        QCOMPARE(FRelatorio.PaginasPreparadas().size(), size_t(3));
+    }
+
+    void abreComAPrimeiraPagina() {
+        TFormPrevia janela(FRelatorio);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        QCOMPARE(janela.windowTitle(), QStringLiteral("Visualização - Sócios: ativos"));
+        QCOMPARE(janela.PaginaAtual(), 0);
+        QCOMPARE(janela.TotalPaginas(), 3);
+        auto* numero = janela.findChild<QSpinBox*>();
+        QVERIFY(numero);
+        QCOMPARE(numero->text(), QStringLiteral("Página 1 de 3"));
+        QVERIFY(!Controle(janela, QStringLiteral("Página anterior"))->isEnabled());
+        QVERIFY(Controle(janela, QStringLiteral("Próxima página"))->isEnabled());
+    }
+
+    void navegacao_data() {
+        QTest::addColumn<QString>("botao");
+        QTest::addColumn<int>("inicio");
+        QTest::addColumn<int>("fim");
+        QTest::newRow("proxima") << "Próxima página" << 0 << 1;
+        QTest::newRow("anterior") << "Página anterior" << 2 << 1;
+        QTest::newRow("ultima") << "Última página" << 0 << 2;
+        QTest::newRow("primeira") << "Primeira página" << 2 << 0;
+    }
+    void navegacao() {
+        QFETCH(QString, botao);
+        QFETCH(int, inicio);
+        QFETCH(int, fim);
+        TFormPrevia janela(FRelatorio);
+        janela.show();
+        janela.IrPara(inicio);
+        QTest::mouseClick(Controle(janela, botao), Qt::LeftButton);
+        QCOMPARE(janela.PaginaAtual(), fim);
+        QCOMPARE(janela.findChild<QSpinBox*>()->text(),
+                 QStringLiteral("Página %1 de 3").arg(fim + 1));
+    }
+
+    void botoesOcultos_data() {
+        QTest::addColumn<int>("ocultos");
+        QTest::addColumn<QStringList>("escondidos");
+        QTest::addColumn<QStringList>("visiveis");
+        QTest::newRow("nenhum") << 0 << QStringList{}
+                                << QStringList{"Imprimir na impressora padrão", "Última página"};
+        QTest::newRow("impressao")
+            << int(EBotaoPrevia::Imprimir) << QStringList{"Imprimir na impressora padrão"}
+            << QStringList{"Gravar o relatório em um arquivo PDF"};
+        QTest::newRow("zoom") << int(BotoesZoom)
+                              << QStringList{"Diminuir o zoom", "Aumentar o zoom",
+                                             "Ajustar à largura da página",
+                                             "Mostrar a página inteira"}
+                              << QStringList{"Próxima página"};
+        QTest::newRow("navegacao")
+            << int(BotoesNavegacao) << QStringList{"Primeira página", "Última página"}
+            << QStringList{"Localizar a próxima ocorrência"};
+    }
+    void botoesOcultos() {
+        QFETCH(int, ocultos);
+        QFETCH(QStringList, escondidos);
+        QFETCH(QStringList, visiveis);
+        TFormPrevia janela(FRelatorio, TBotoesPrevia::fromInt(unsigned(ocultos)));
+        janela.show();
+        for (const QString& dica : escondidos)
+            QVERIFY2(!Controle(janela, dica)->isVisible(), qPrintable(dica));
+        for (const QString& dica : visiveis)
+            QVERIFY2(Controle(janela, dica)->isVisible(), qPrintable(dica));
+    }
+
+    void zoom() {
+        TFormPrevia janela(FRelatorio);
+        janela.resize(900, 700);
+        janela.show();
+        janela.DefinirZoom(1);
+        janela.AumentarZoom();
+        QCOMPARE(janela.Zoom(), 1.25);
+        janela.DiminuirZoom();
+        janela.DiminuirZoom();
+        QCOMPARE(janela.Zoom(), 0.8);
+        janela.AjustarPagina();
+        const double inteira = janela.Zoom();
+        janela.AjustarLargura();
+        QVERIFY(janela.Zoom() > inteira); // a portrait sheet: its width fits at a larger zoom
+        for (int i = 0; i < 30; ++i)
+            janela.AumentarZoom();
+        QCOMPARE(janela.Zoom(), 8.0);
+    }
+
+    void localizar() {
+        TFormPrevia janela(FRelatorio);
+        janela.show();
+        QCOMPARE(janela.Localizar(QStringLiteral("página 3")), 1);
+        QCOMPARE(janela.PaginaAtual(), 2);
+        QCOMPARE(janela.Localizar(QStringLiteral("linha 34")), 2); // in parts A and B
+        QCOMPARE(janela.PaginaAtual(), 0);
+        QCOMPARE(janela.Situacao(), QStringLiteral("Ocorrência 1 de 2"));
+        janela.LocalizarProximo();
+        QCOMPARE(janela.PaginaAtual(), 2);
+        janela.LocalizarProximo();
+        QCOMPARE(janela.PaginaAtual(), 0);
+        QCOMPARE(janela.Localizar(QStringLiteral("inexistente")), 0);
+        QCOMPARE(janela.Situacao(), QStringLiteral("\"inexistente\" não foi encontrado."));
+    }
+
+    void exportarPropoeONome() {
+        TFormPrevia janela(FRelatorio);
+        QString sugerido;
+        const QString destino = FPasta.filePath(QStringLiteral("exportado"));
+        janela.AoPedirArquivoPdf = [&](const QString& ASugerido) {
+            sugerido = ASugerido;
+            return destino;
+        };
+        QStringList erros;
+        janela.AoMostrarErro = [&](const QString& AMensagem) { erros << AMensagem; };
+        janela.show();
+        QTest::mouseClick(Controle(janela, QStringLiteral("Gravar o relatório em um arquivo PDF")),
+                          Qt::LeftButton);
+        QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
+        QVERIFY(sugerido.endsWith(QStringLiteral("/Sócios_ ativos.pdf")));
+        QVERIFY(QFileInfo(destino + QStringLiteral(".pdf")).size() > 0);
+    }
+
+    void exportarComFalhaMostraOErro() {
+        TFormPrevia janela(FRelatorio);
+        janela.AoPedirArquivoPdf = [&](const QString&) {
+            return FPasta.filePath(QStringLiteral("nao/existe.pdf"));
+        };
+        QStringList erros;
+        janela.AoMostrarErro = [&](const QString& AMensagem) { erros << AMensagem; };
+        janela.show();
+        janela.findChild<QSpinBox*>(); // the window stays usable after the error
+        QTest::mouseClick(Controle(janela, QStringLiteral("Gravar o relatório em um arquivo PDF")),
+                          Qt::LeftButton);
+        QCOMPARE(erros.size(), 1);
+        QVERIFY(erros.first().startsWith(QStringLiteral("Não foi possível gravar o arquivo")));
+    }
+
+    void imprimir() {
+        TFormPrevia janela(FRelatorio);
+        const QString destino = FPasta.filePath(QStringLiteral("impresso.pdf"));
+        QString documento;
+        janela.AoConfirmarImpressao = [&](QPrinter& AImpressora) {
+            documento = AImpressora.docName();
+            AImpressora.setOutputFormat(QPrinter::PdfFormat);
+            AImpressora.setOutputFileName(destino);
+            return true;
+        };
+        janela.show();
+        QTest::mouseClick(Controle(janela, QStringLiteral("Imprimir na impressora padrão")),
+                          Qt::LeftButton);
+        QCOMPARE(documento, QStringLiteral("Sócios: ativos"));
+        QVERIFY(QFileInfo(destino).size() > 0);
+    }
+
+    void captura() {
+        const QString png = FPasta.filePath(QStringLiteral("previa.png"));
+        CapturarPrevia(png);
+        QImage imagem(png);
+        QVERIFY(!imagem.isNull());
+        QVERIFY(imagem.width() >= 800);
+    }
+};
+
+QTEST_MAIN(TestePrevia)
+#include "tFormPrevia.moc"

@@ -1,0 +1,187 @@
+#include "app/uCapturas.h"
+
+#include "app/uContexto.h"
+#include "app/uFormEntrada.h"
+#include "app/uFormPrincipal.h"
+#include "app/uPagina.h"
+#include "app/uPrograma.h"
+#include "records/uModelos.h"
+#include "ui/uCampos.h"
+#include "ui/uCaptura.h"
+#include "ui/uComponentes.h"
+#include "ui/uMensagem.h"
+#include "update/uFormAtualizacao.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLineEdit>
+#include <QThread>
+
+namespace {
+
+// A page still loading after this long is captured as it is.
+constexpr int EsperaDaPagina = 20000;
+constexpr int EsperaDoLogin = 60000;
+
+QString Apelido(const QString& ACaption) {
+    QString apelido = FormaDeBusca(ACaption);
+    apelido.replace(QLatin1Char(' '), QLatin1Char('-'));
+    return apelido;
+}
+
+TPublicada PublicacaoDeExemplo() {
+    TPublicada publicada;
+    publicada.Versao = QStringLiteral("9.4.0");
+    publicada.Arquivo = QStringLiteral("tarvelim-9.4.0.run");
+    publicada.Sha256 = QString(64, QLatin1Char('0'));
+    publicada.Tamanho = 48 * 1048576;
+    publicada.Novidades = {QStringLiteral("Recibos com o nome do tesoureiro."),
+                           QStringLiteral("Lista de aniversariantes do mês mais rápida."),
+                           QStringLiteral("Correções na emissão da procuração.")};
+    return publicada;
+}
+
+// The update window in each of its states, without a server.
+void CapturarAtualizacao(TCapturas& ACapturas) {
+    {
+        TFormAtualizacao janela(nullptr, false);
+        ACapturas.Gravar(&janela, QStringLiteral("atualizacao-procurando"));
+    }
+    {
+        TFormAtualizacao janela(nullptr, false);
+        TPublicada mesma = PublicacaoDeExemplo();
+        mesma.Versao = VersaoDoPrograma().isEmpty() ? QStringLiteral("0.0.0") : VersaoDoPrograma();
+        janela.Consultou(mesma);
+        ACapturas.Gravar(&janela, QStringLiteral("atualizacao-atualizado"));
+    }
+    {
+        TFormAtualizacao janela(nullptr, false);
+        janela.Consultou(PublicacaoDeExemplo());
+        ACapturas.Gravar(&janela, QStringLiteral("atualizacao-disponivel"));
+    }
+    {
+        TFormAtualizacao janela(nullptr, false);
+        auto andamento = std::make_shared<TAndamento>();
+        andamento->Receber(qint64(12.5 * 1048576));
+        janela.MostrarBaixando(PublicacaoDeExemplo(), andamento);
+        ACapturas.Gravar(&janela, QStringLiteral("atualizacao-baixando"));
+        andamento->Cancelar();
+    }
+    {
+        TFormAtualizacao janela(nullptr, false);
+        janela.Falhou(EAtualizacao(QStringLiteral(
+            "Sem conexão com o servidor de atualização. Verifique a internet e tente novamente.")));
+        ACapturas.Gravar(&janela, QStringLiteral("atualizacao-falhou"));
+    }
+}
+
+} // namespace
+
+TCapturas::TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi,
+                     std::shared_ptr<ISessao> ASessao)
+    : FPasta(std::move(APasta)), FApi(std::move(AApi)), FSessao(std::move(ASessao)) {}
+
+void TCapturas::Gravar(QWidget* AWidget, const QString& ANome) {
+    const QString arquivo = QDir(FPasta).filePath(
+        QStringLiteral("%1-%2.png").arg(FGravadas.size() + 1, 2, 10, QLatin1Char('0')).arg(ANome));
+    CapturarWidget(AWidget, arquivo);
+    FGravadas << arquivo;
+}
+
+bool TCapturas::Esperar(const std::function<bool()>& ACondicao, int AMs) {
+    const QDeadlineTimer prazo(AMs);
+    while (!ACondicao()) {
+        if (prazo.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+QList<TCaptura> CapturasDoPrograma() {
+    return {
+        {QStringLiteral("atualizacao"), CapturarAtualizacao},
+    };
+}
+
+int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const QString& ACodigo,
+             const QString& AUsuario, const QString& ASenha, QString& AErro) {
+    if (!QDir().mkpath(APasta)) {
+        AErro = QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(APasta);
+        return 2;
+    }
+    // A box would wait for a click nobody can give; its text goes to the terminal instead.
+    DefinirApresentador([](TCaixa, const QString& ATexto) {
+        std::fprintf(stderr, "tarvelim: %s\n", ATexto.toLocal8Bit().constData());
+        return true;
+    });
+    try {
+        TCapturas capturas(APasta, AApi, nullptr);
+        {
+            TFormEntrada semServidor(nullptr, nullptr, QString());
+            semServidor.Codigo()->SetTexto(QString());
+            semServidor.Usuario()->SetTexto(QString());
+            capturas.Gravar(&semServidor, QStringLiteral("entrada-sem-servidor"));
+        }
+
+        TFormEntrada entrada(nullptr, AApi, QString());
+        entrada.Codigo()->SetTexto(QString());
+        entrada.Usuario()->SetTexto(QString());
+        capturas.Gravar(&entrada, QStringLiteral("entrada-vazia"));
+
+        // A login that does not exist: the real refusal of the server, without counting a
+        // failure against the user that logs in next.
+        entrada.Codigo()->SetTexto(ACodigo);
+        entrada.Usuario()->SetTexto(QStringLiteral("ninguem.captura"));
+        entrada.Senha()->Edicao()->setText(QStringLiteral("nao-existe"));
+        entrada.ClicouEntrar();
+        TCapturas::Esperar([&] { return !entrada.Ocupada(); }, EsperaDoLogin);
+        capturas.Gravar(&entrada, QStringLiteral("entrada-erro"));
+
+        entrada.Usuario()->SetTexto(AUsuario);
+        entrada.Senha()->Edicao()->setText(ASenha);
+        entrada.ClicouEntrar();
+        capturas.Gravar(&entrada, QStringLiteral("entrada-entrando"));
+        TCapturas::Esperar([&] { return !entrada.Ocupada() || entrada.Sessao(); }, EsperaDoLogin);
+        const std::shared_ptr<ISessao> sessao = entrada.Sessao();
+        if (!sessao) {
+            AErro = entrada.Ocupada() ? QStringLiteral("O login não terminou a tempo.")
+                                      : entrada.Erro()->Texto();
+            return 1;
+        }
+        capturas.DefinirSessao(sessao);
+
+        {
+            TFormPrincipal janela(nullptr, sessao);
+            janela.setAttribute(Qt::WA_DontShowOnScreen, true);
+            janela.show();
+            QApplication::processEvents();
+            for (const TFormPrincipal::TItemMenu& item : janela.Itens()) {
+                if (!item.Opcao->isVisibleTo(&janela))
+                    continue;
+                janela.MostrarPagina(item.Pagina, true);
+                TCapturas::Esperar([&] { return !item.Pagina->Carregando(); }, EsperaDaPagina);
+                capturas.Gravar(&janela,
+                                QStringLiteral("principal-") + Apelido(item.Opcao->Caption()));
+            }
+            TPublicada nova = PublicacaoDeExemplo();
+            janela.Publicou(nova);
+            janela.MostrarPagina(janela.Pagina(TPaginaId::pgInicio), false);
+            capturas.Gravar(&janela, QStringLiteral("principal-versao-nova"));
+            janela.hide();
+        }
+
+        for (const TCaptura& captura : CapturasDoPrograma())
+            captura.Fazer(capturas);
+        EncerrarSessao(sessao);
+        EsperarEncerramentos(5000);
+        for (const QString& arquivo : capturas.Gravadas())
+            std::printf("%s\n", arquivo.toLocal8Bit().constData());
+    } catch (const EErro& erro) {
+        AErro = erro.Mensagem();
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// The bundle of services of one logged-in session, owned by the main window and handed to every
+// page. Services are reference-counted and hold the session; a service is added here as one
+// member, one accessor and one line in the constructor.
+
+#include "app/uSessao.h"
+#include "platform/uErro.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TContexto {
+public:
+    explicit TContexto(std::shared_ptr<ISessao> ASessao);
+    ~TContexto();
+    TContexto(const TContexto&) = delete;
+    TContexto& operator=(const TContexto&) = delete;
+
+    const std::shared_ptr<ISessao>& Sessao() const { return FSessao; }
+
+    // Raised on the interface thread when the backend no longer accepts the session; the main
+    // window then goes back to the login window with AMensagem.
+    std::function<void(const QString& AMensagem)> AoRecusarSessao;
+
+    // True when AErro says the session is no longer accepted ("unauthenticated"); AoRecusarSessao
+    // has then been raised.
+    bool SessaoRecusada(const EErro& AErro) const;
+
+private:
+    std::shared_ptr<ISessao> FSessao;
+};
+
+// Ends a session at the backend on a thread of its own, so the interface never waits on the
+// network for it; the session is kept alive until the call returns.
+void EncerrarSessao(std::shared_ptr<ISessao> ASessao);
+// Waits at most AMs milliseconds for the sessions still being ended; true when none is left.
+bool EsperarEncerramentos(int AMs);

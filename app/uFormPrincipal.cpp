@@ -1,0 +1,526 @@
+#include "app/uFormPrincipal.h"
+
+#include "app/uContexto.h"
+#include "app/uPagina.h"
+#include "app/uTarefa.h"
+#include "records/uModelos.h"
+#include "ui/uComponentes.h"
+#include "ui/uMensagem.h"
+#include "update/uAtualizacao.h"
+#include "update/uFormAtualizacao.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+
+namespace {
+
+const QColor CorDoMenu = CorTexto;
+constexpr int AlturaDaBarra = 56;
+constexpr int LarguraDoMenu = 230;
+// How long the end of a session may hold the interface before it is left to itself.
+constexpr int EsperaDoEncerramento = 1500;
+
+bool EditorDeTexto(const QWidget* AWidget) {
+    if (AWidget == nullptr)
+        return false;
+    if (const auto* edicao = qobject_cast<const QLineEdit*>(AWidget))
+        return !edicao->isReadOnly();
+    return qobject_cast<const QTextEdit*>(AWidget) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(AWidget) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(AWidget) != nullptr;
+}
+
+} // namespace
+
+QList<TDefinicaoPagina> PaginasDoPrograma() {
+    using enum TPaginaId;
+    using enum TModulo;
+    return {
+        {pgInicio,
+         QStringLiteral("Início"),
+         TIcone::Inicio,
+         false,
+         mdSocios,
+         QStringLiteral("Início"),
+         QStringLiteral("Resumo da entidade"),
+         {}},
+        {pgSocios,
+         QStringLiteral("Sócios"),
+         TIcone::Pessoas,
+         true,
+         mdSocios,
+         QStringLiteral("Sócios"),
+         QStringLiteral("Cadastro da entidade"),
+         {}},
+        {pgMensalidades,
+         QStringLiteral("Mensalidades"),
+         TIcone::Pagamento,
+         true,
+         mdMensalidades,
+         QStringLiteral("Mensalidades"),
+         QStringLiteral("Contribuição social e taxas do sócio"),
+         {}},
+        {pgListas,
+         QStringLiteral("Listas"),
+         TIcone::Lista,
+         true,
+         mdSocios,
+         QStringLiteral("Listas"),
+         QStringLiteral("Escolha os campos e gere em PDF ou Excel"),
+         {}},
+        {pgDocumentos,
+         QStringLiteral("Documentos"),
+         TIcone::Documento,
+         true,
+         mdDocumentos,
+         QStringLiteral("Documentos"),
+         QStringLiteral("Escolha o sócio, o documento e imprima"),
+         {}},
+        {pgGrafica,
+         QStringLiteral("Gráfica"),
+         TIcone::Paleta,
+         true,
+         mdGrafica,
+         QStringLiteral("Gráfica"),
+         QStringLiteral("Carteirinhas, fichas e documentos. São os mesmos modelos do app ZUVI"),
+         {}},
+        {pgModelos,
+         QStringLiteral("Modelos"),
+         TIcone::Editar,
+         true,
+         mdModelos,
+         QStringLiteral("Modelos"),
+         QStringLiteral("Os documentos da entidade saem destes modelos (.fr3)"),
+         {}},
+        {pgEntidade,
+         QStringLiteral("Entidade"),
+         TIcone::Configuracoes,
+         true,
+         mdEntidade,
+         QStringLiteral("Entidade"),
+         QStringLiteral("Identificação, contato, gestão e defeso"),
+         {}},
+        {pgUsuarios,
+         QStringLiteral("Usuários"),
+         TIcone::Cadeado,
+         true,
+         mdUsuarios,
+         QStringLiteral("Usuários"),
+         QStringLiteral("Quem entra no sistema e o que cada um pode fazer"),
+         {}},
+    };
+}
+
+// ---- TBarraPesquisa --------------------------------------------------------------------------
+
+TBarraPesquisa::TBarraPesquisa(QWidget* APai) : TControleTema(APai) {
+    setCursor(Qt::IBeamCursor);
+    FEdicao = new QLineEdit(this);
+    FEdicao->setFrame(false);
+    FEdicao->setFont(FonteTema(TamanhoEdicao));
+    FEdicao->setPlaceholderText(QStringLiteral("Buscar sócio por nome ou CPF, ou uma ação"));
+    QPalette paleta = FEdicao->palette();
+    for (const QPalette::ColorGroup grupo :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        paleta.setColor(grupo, QPalette::Base, CorFundo);
+        paleta.setColor(grupo, QPalette::Text, CorTexto);
+        paleta.setColor(grupo, QPalette::Highlight, CorSelecao);
+        paleta.setColor(grupo, QPalette::HighlightedText, CorTexto);
+        paleta.setColor(grupo, QPalette::PlaceholderText, Misturar(CorApoio, CorFundo, 60));
+    }
+    FEdicao->setPalette(paleta);
+    FEdicao->installEventFilter(this);
+    QObject::connect(FEdicao, &QLineEdit::textChanged, this, [this] { MudouTexto(); });
+
+    FLimpar = new TBotaoIcone(this, TIcone::Cancelar);
+    FLimpar->SetFundo(CorFundo);
+    FLimpar->setFocusPolicy(Qt::NoFocus);
+    FLimpar->setToolTip(QStringLiteral("Limpar a busca"));
+    FLimpar->AoClicar = [this] {
+        FEdicao->clear();
+        FEdicao->setFocus();
+    };
+    FLimpar->hide();
+    setFocusProxy(FEdicao);
+}
+
+QString TBarraPesquisa::Texto() const {
+    return FEdicao->text().trimmed();
+}
+
+void TBarraPesquisa::SetTexto(const QString& ATexto) {
+    FEdicao->setText(ATexto);
+    FEdicao->end(false);
+    MudouTexto();
+}
+
+void TBarraPesquisa::Focar(const QString& ATexto) {
+    FEdicao->setFocus(Qt::ShortcutFocusReason);
+    if (!ATexto.isEmpty())
+        SetTexto(ATexto);
+    else
+        FEdicao->selectAll();
+}
+
+void TBarraPesquisa::Limpar() {
+    FEdicao->clear();
+}
+
+QRect TBarraPesquisa::Caixa() const {
+    const int largura = std::max(0, std::min(Escala(760), width() - Escala(32)));
+    const int altura = Escala(40);
+    return QRect((width() - largura) / 2, (height() - altura) / 2, largura, altura);
+}
+
+void TBarraPesquisa::MudouTexto() {
+    FLimpar->setVisible(!FEdicao->text().isEmpty());
+    update();
+}
+
+void TBarraPesquisa::resizeEvent(QResizeEvent* AEvento) {
+    TControleTema::resizeEvent(AEvento);
+    const QRect caixa = Caixa();
+    const int altura = FEdicao->sizeHint().height();
+    FEdicao->setGeometry(caixa.left() + Escala(48), caixa.top() + (caixa.height() - altura) / 2,
+                         std::max(0, caixa.width() - Escala(118)), altura);
+    FLimpar->setGeometry(caixa.right() + 1 - Escala(44), caixa.top() + Escala(4), Escala(32),
+                         Escala(32));
+}
+
+void TBarraPesquisa::mousePressEvent(QMouseEvent* AEvento) {
+    TControleTema::mousePressEvent(AEvento);
+    Focar(QString());
+}
+
+bool TBarraPesquisa::eventFilter(QObject* AObjeto, QEvent* AEvento) {
+    if (AObjeto == FEdicao &&
+        (AEvento->type() == QEvent::FocusIn || AEvento->type() == QEvent::FocusOut))
+        update();
+    return TControleTema::eventFilter(AObjeto, AEvento);
+}
+
+void TBarraPesquisa::Desenhar(QPainter& ACanvas) const {
+    ACanvas.fillRect(rect(), CorBranca);
+    ACanvas.fillRect(QRect(0, 0, width(), 1), CorBorda);
+    const QRect caixa = Caixa();
+    PintarCaixa(ACanvas, caixa, caixa.height() / 2, CorFundo,
+                FEdicao->hasFocus() ? CorDestaque : CorBorda);
+    DesenharIcone(ACanvas, TIcone::Buscar, caixa.adjusted(Escala(18), 0, 0, 0),
+                  ftCentroV | ftUmaLinha, TamanhoIcone, CorDestaque);
+    if (FEdicao->text().isEmpty())
+        EscreverTexto(ACanvas, QStringLiteral("Ctrl K"), caixa.adjusted(0, 0, -Escala(18), 0),
+                      ftCentroV | ftDireita | ftUmaLinha, FonteTema(TamanhoApoio, true), CorApoio);
+}
+
+// ---- TFormPrincipal --------------------------------------------------------------------------
+
+TFormPrincipal::TFormPrincipal(QWidget* APai, std::shared_ptr<ISessao> ASessao,
+                               const QList<TDefinicaoPagina>& APaginas)
+    : QDialog(APai), FContexto(std::make_unique<TContexto>(ASessao)),
+      FExecutor(std::make_unique<TExecutor>([this](const EErro& AErro) {
+          // Only a refused session matters here; the window's own work has nothing to show.
+          FContexto->SessaoRecusada(AErro);
+      })),
+      FProcura(std::make_unique<TExecutor>([](const EErro&) {})) {
+    FContexto->AoRecusarSessao = [this](const QString& AMensagem) { VoltarParaEntrada(AMensagem); };
+    setWindowTitle(QStringLiteral("Tarvelim - ") + ASessao->NomeEntidade());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    QPalette paleta = palette();
+    paleta.setColor(QPalette::Window, CorFundo);
+    setPalette(paleta);
+    setAutoFillBackground(true);
+    setMinimumSize(Escala(1120), Escala(720));
+    resize(Escala(1280), Escala(760));
+
+    FMenu = new TFaixa(this);
+    FMenu->SetColor(CorDoMenu);
+    FEntidade = TRotulo::Novo(FMenu, ASessao->NomeEntidade(), 12, CorBranca, true);
+    FEntidade->setWordWrap(true);
+    FEntidade->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FUsuario =
+        TRotulo::Novo(FMenu, ASessao->Usuario(), 9, Misturar(CorBranca, CorDoMenu, 90), false);
+    FUsuario->setToolTip(ASessao->Usuario());
+
+    for (const TDefinicaoPagina& definicao : APaginas) {
+        TPagina* pagina = definicao.Criar
+                              ? definicao.Criar(this, *FContexto, *this)
+                              : new TPaginaAusente(this, *FContexto, definicao.Titulo,
+                                                   definicao.Subtitulo, definicao.Icone);
+        pagina->hide();
+        auto* opcao = new TOpcao(FMenu, definicao.Caption, definicao.Icone);
+        opcao->SetEscura(true);
+        opcao->AoClicar = [this, pagina] { MostrarPagina(pagina, true); };
+        FItens.append({opcao, pagina, definicao.Restrita, definicao.Modulo, definicao.Id});
+    }
+    FAtualizar = new TOpcao(FMenu, QStringLiteral("Atualizar sistema"), TIcone::Atualizar);
+    FAtualizar->SetEscura(true);
+    FAtualizar->AoClicar = [this] { ClicouAtualizar(); };
+    FSair = new TOpcao(FMenu, QStringLiteral("Sair"), TIcone::Sair);
+    FSair->SetEscura(true);
+    FSair->AoClicar = [this] { ClicouSair(); };
+
+    // Created last, so it is the last stop of the tab order.
+    FBarra = new TBarraPesquisa(this);
+
+    qApp->installEventFilter(this);
+    AplicarPermissoes();
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
+}
+
+TFormPrincipal::~TFormPrincipal() {
+    qApp->removeEventFilter(this);
+    FProcura.reset();
+    FExecutor.reset();
+    // The pages go before the bundle of services they were built on.
+    for (TItemMenu& item : FItens)
+        delete std::exchange(item.Pagina, nullptr);
+    FItens.clear();
+    FContexto.reset();
+}
+
+bool TFormPrincipal::Usar(std::shared_ptr<ISessao> ASessao, QString& AAviso) {
+    bool voltar = false;
+    {
+        TFormPrincipal janela(nullptr, ASessao);
+        voltar = janela.exec() == ResultadoVoltar;
+        AAviso = janela.Aviso();
+    }
+    // The backend is told in the background; a slow or absent server never holds the program.
+    EncerrarSessao(std::move(ASessao));
+    EsperarEncerramentos(EsperaDoEncerramento);
+    return voltar;
+}
+
+TPagina* TFormPrincipal::Pagina(TPaginaId AId) const {
+    for (const TItemMenu& item : FItens)
+        if (item.Id == AId)
+            return item.Pagina;
+    return nullptr;
+}
+
+TPagina* TFormPrincipal::PaginaVisivel() const {
+    for (const TItemMenu& item : FItens)
+        if (item.Pagina->isVisibleTo(this))
+            return item.Pagina;
+    return nullptr;
+}
+
+void TFormPrincipal::MostrarPagina(TPagina* APagina, bool AAtualizar) {
+    if (APagina == nullptr)
+        return;
+    TPagina* visivel = PaginaVisivel();
+    TPagina* socios = Pagina(TPaginaId::pgSocios);
+    TPagina* mensalidades = Pagina(TPaginaId::pgMensalidades);
+
+    std::optional<TSocioResumo> atual;
+    if (visivel != nullptr && (visivel == socios || visivel == mensalidades))
+        atual = visivel->SocioAtual();
+    if (APagina == Pagina(TPaginaId::pgListas) && visivel != nullptr && visivel == socios)
+        APagina->TrazerRelacao(socios->RelacaoAtual());
+
+    for (const TItemMenu& item : FItens) {
+        item.Opcao->SetMarcada(item.Pagina == APagina);
+        if (item.Pagina != APagina)
+            item.Pagina->hide();
+    }
+    FBarra->Limpar();
+    APagina->setGeometry(Escala(LarguraDoMenu), 0, width() - Escala(LarguraDoMenu),
+                         height() - Escala(AlturaDaBarra));
+    APagina->show();
+    APagina->raise();
+    if (APagina == mensalidades && atual)
+        APagina->TrazerSocio(*atual);
+    if (AAtualizar)
+        APagina->Mostrar();
+}
+
+void TFormPrincipal::AbrirModulo(TModulo AModulo) {
+    if (!FContexto->Sessao()->Libera(AModulo))
+        return;
+    for (const TItemMenu& item : FItens)
+        if (item.Restrita && item.Modulo == AModulo) {
+            MostrarPagina(item.Pagina, true);
+            return;
+        }
+}
+
+void TFormPrincipal::AplicarPermissoes() {
+    const std::shared_ptr<ISessao>& sessao = FContexto->Sessao();
+    TPagina* inicio = Pagina(TPaginaId::pgInicio);
+    for (const TItemMenu& item : FItens) {
+        if (!item.Restrita)
+            continue;
+        const bool libera = sessao->Libera(item.Modulo);
+        item.Opcao->setVisible(libera);
+        if (!libera && item.Pagina->isVisibleTo(this) && inicio != nullptr)
+            MostrarPagina(inicio, false);
+    }
+    if (inicio != nullptr && inicio->isVisibleTo(this))
+        inicio->Mostrar();
+    OrganizarMenu();
+}
+
+void TFormPrincipal::OrganizarMenu() {
+    const int faixa = Escala(LarguraDoMenu);
+    const int altura = height() - Escala(AlturaDaBarra);
+    FMenu->setGeometry(0, 0, faixa, altura);
+    FBarra->setGeometry(0, altura, width(), Escala(AlturaDaBarra));
+    for (const TItemMenu& item : FItens)
+        item.Pagina->setGeometry(faixa, 0, width() - faixa, altura);
+
+    FEntidade->setGeometry(Escala(20), Escala(24), faixa - Escala(40), Escala(64));
+    FSair->setGeometry(Escala(14), altura - Escala(58), faixa - Escala(28), Escala(42));
+    FAtualizar->setGeometry(Escala(14), FSair->y() - Escala(48), faixa - Escala(28), Escala(42));
+    FUsuario->setGeometry(Escala(20), FAtualizar->y() - Escala(26), faixa - Escala(40), Escala(20));
+    const QString usuario = FContexto->Sessao()->Usuario();
+    FUsuario->setText(
+        QFontMetrics(FUsuario->font()).elidedText(usuario, Qt::ElideRight, FUsuario->width()));
+
+    int visiveis = 0;
+    for (const TItemMenu& item : FItens)
+        if (item.Opcao->isVisibleTo(FMenu))
+            ++visiveis;
+    const int topo = Escala(104);
+    const int espaco = FUsuario->y() - Escala(6) - topo;
+    const int vaga = std::max(0, std::min(Escala(48), espaco / std::max(1, visiveis)));
+    int y = topo;
+    for (const TItemMenu& item : FItens) {
+        if (!item.Opcao->isVisibleTo(FMenu))
+            continue;
+        item.Opcao->setGeometry(Escala(14), y, faixa - Escala(28), std::max(0, vaga - Escala(6)));
+        y += vaga;
+    }
+}
+
+bool TFormPrincipal::PodeFechar() {
+    if (!FAviso.isEmpty() || FTrocando)
+        return true;
+    for (const TItemMenu& item : FItens) {
+        if (!item.Pagina->Pendente())
+            continue;
+        MostrarPagina(item.Pagina, false);
+        if (!Confirmar(QStringLiteral("Há alterações que não foram salvas. Sair e descartar?")))
+            return false;
+    }
+    return true;
+}
+
+bool TFormPrincipal::PodeSairDoCadastro() {
+    TPagina* socios = Pagina(TPaginaId::pgSocios);
+    if (socios == nullptr)
+        return true;
+    MostrarPagina(socios, false);
+    if (!socios->Pendente())
+        return true;
+    return Confirmar(
+        QStringLiteral("Há um cadastro com alterações que não foram salvas. Descartar?"));
+}
+
+void TFormPrincipal::VoltarParaEntrada(const QString& AMensagem) {
+    if (!FAviso.isEmpty())
+        return;
+    FAviso = AMensagem.isEmpty() ? QStringLiteral("Entre para continuar.") : AMensagem;
+    // Whatever the pages still have running is dropped, not awaited.
+    FProcura->Cancelar();
+    FExecutor->Cancelar();
+    done(ResultadoVoltar);
+}
+
+void TFormPrincipal::ProcurarAtualizacao() {
+    FProcura->Executar([] { return ConsultarPublicacao(); },
+                       [this](TPublicada APublicada) { Publicou(APublicada); });
+}
+
+void TFormPrincipal::Publicou(const TPublicada& APublicada) {
+    if (!APublicada.Nova())
+        return;
+    FAtualizar->SetCaption(QStringLiteral("Atualizar para ") + APublicada.Versao);
+    FAtualizar->SetMarcada(true);
+}
+
+void TFormPrincipal::ClicouAtualizar() {
+    const QString instalador = TFormAtualizacao::Pedir(this);
+    if (instalador.isEmpty() || !PodeFechar())
+        return;
+    AtualizarAoSair(instalador);
+    FTrocando = true;
+    reject();
+}
+
+void TFormPrincipal::ClicouSair() {
+    reject();
+}
+
+void TFormPrincipal::reject() {
+    if (PodeFechar())
+        QDialog::reject();
+}
+
+void TFormPrincipal::showEvent(QShowEvent* AEvento) {
+    QDialog::showEvent(AEvento);
+    if (FMostrada)
+        return;
+    FMostrada = true;
+    if (TPagina* inicio = Pagina(TPaginaId::pgInicio))
+        MostrarPagina(inicio, true);
+    ProcurarAtualizacao();
+}
+
+void TFormPrincipal::resizeEvent(QResizeEvent* AEvento) {
+    QDialog::resizeEvent(AEvento);
+    OrganizarMenu();
+}
+
+void TFormPrincipal::closeEvent(QCloseEvent* AEvento) {
+    // Every way out goes through reject(), which asks about unsaved pages.
+    AEvento->ignore();
+    reject();
+}
+
+void TFormPrincipal::keyPressEvent(QKeyEvent* AEvento) {
+    // Escape must not close the main window.
+    if (AEvento->key() == Qt::Key_Escape) {
+        AEvento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(AEvento);
+}
+
+bool TFormPrincipal::Tecla(QKeyEvent* AEvento) {
+    const Qt::KeyboardModifiers modificadores =
+        AEvento->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    if (AEvento->key() == Qt::Key_K && modificadores == Qt::ControlModifier) {
+        FBarra->Focar(QString());
+        return true;
+    }
+    if (modificadores & ~Qt::ShiftModifier)
+        return false;
+    const QString texto = AEvento->text();
+    if (texto.size() != 1 || !(texto[0].isLetterOrNumber() || texto[0] == QLatin1Char('/')))
+        return false;
+    if (EditorDeTexto(QApplication::focusWidget()))
+        return false;
+    FBarra->Focar(texto[0] == QLatin1Char('/') ? QString() : texto);
+    return true;
+}
+
+bool TFormPrincipal::eventFilter(QObject* AObjeto, QEvent* AEvento) {
+    if (AEvento->type() == QEvent::KeyPress && AObjeto->isWidgetType() &&
+        static_cast<QWidget*>(AObjeto)->window() == this) {
+        bool consumida = false;
+        Proteger([&] { consumida = Tecla(static_cast<QKeyEvent*>(AEvento)); });
+        if (consumida)
+            return true;
+    }
+    return QDialog::eventFilter(AObjeto, AEvento);
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+// The main window of a session: the dark menu band with one entry per page the user may open,
+// the pages (all created at once, one visible at a time), the search bar at the bottom, and the
+// "Atualizar sistema" and "Sair" options.
+
+#include "app/uSessao.h"
+#include "ui/uTema.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLineEdit;
+class TBotaoIcone;
+class TContexto;
+class TExecutor;
+class TFaixa;
+class TFormPrincipal;
+class TOpcao;
+class TPagina;
+class TRotulo;
+struct TPublicada;
+
+enum class TPaginaId {
+    pgInicio,
+    pgSocios,
+    pgMensalidades,
+    pgListas,
+    pgDocumentos,
+    pgGrafica,
+    pgModelos,
+    pgEntidade,
+    pgUsuarios,
+};
+
+// One menu entry and the page behind it.
+struct TDefinicaoPagina {
+    TPaginaId Id;
+    QString Caption;
+    TIcone Icone;
+    bool Restrita; // visible only when the session allows Modulo
+    TModulo Modulo;
+    QString Titulo; // header of the page
+    QString Subtitulo;
+    // Builds the page; when empty the entry shows a TPaginaAusente with Titulo and Subtitulo.
+    std::function<TPagina*(QWidget* APai, TContexto& AContexto, TFormPrincipal& AJanela)> Criar;
+};
+
+// The program's menu in order. A page that exists gets its Criar here.
+QList<TDefinicaoPagina> PaginasDoPrograma();
+
+// The search bar at the foot of the main window: a pill with the search icon, the edit and a
+// clear button.
+class TBarraPesquisa : public TControleTema {
+public:
+    explicit TBarraPesquisa(QWidget* APai = nullptr);
+
+    QLineEdit* Edicao() const { return FEdicao; }
+    TBotaoIcone* BotaoLimpar() const { return FLimpar; }
+    // The edit's text without surrounding blanks.
+    QString Texto() const;
+    // Sets the text with the caret at the end.
+    void SetTexto(const QString& ATexto);
+    // Focuses the edit; with a text, the text becomes the bar's, else the text is selected.
+    void Focar(const QString& ATexto);
+    // Empties the bar.
+    void Limpar();
+    // The rounded input box.
+    QRect Caixa() const;
+
+    void Desenhar(QPainter& ACanvas) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* AEvento) override;
+    void mousePressEvent(QMouseEvent* AEvento) override;
+    bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
+
+private:
+    void MudouTexto();
+
+    QLineEdit* FEdicao;
+    TBotaoIcone* FLimpar;
+};
+
+class TFormPrincipal : public QDialog {
+public:
+    // The result of a window closed because the session is no longer accepted.
+    static constexpr int ResultadoVoltar = 2;
+
+    struct TItemMenu {
+        TOpcao* Opcao;
+        TPagina* Pagina;
+        bool Restrita;
+        TModulo Modulo;
+        TPaginaId Id;
+    };
+
+    TFormPrincipal(QWidget* APai, std::shared_ptr<ISessao> ASessao,
+                   const QList<TDefinicaoPagina>& APaginas = PaginasDoPrograma());
+    ~TFormPrincipal() override;
+
+    // Runs the window modally, then ends the session (waiting for the backend only briefly).
+    // True when the program is to show the login window again, with AAviso as its notice.
+    static bool Usar(std::shared_ptr<ISessao> ASessao, QString& AAviso);
+
+    TContexto& Contexto() const { return *FContexto; }
+    const QList<TItemMenu>& Itens() const { return FItens; }
+    TPagina* Pagina(TPaginaId AId) const;
+    TPagina* PaginaVisivel() const;
+    TOpcao* OpcaoAtualizar() const { return FAtualizar; }
+    TOpcao* OpcaoSair() const { return FSair; }
+    TBarraPesquisa* Barra() const { return FBarra; }
+    TRotulo* RotuloEntidade() const { return FEntidade; }
+    TRotulo* RotuloUsuario() const { return FUsuario; }
+    const QString& Aviso() const { return FAviso; }
+    bool Trocando() const { return FTrocando; }
+
+    // Shows APagina, carrying the current member or relation where the target takes it;
+    // AAtualizar also refreshes the page.
+    void MostrarPagina(TPagina* APagina, bool AAtualizar);
+    // Opens the page of the first restricted entry of AModulo, when the session allows it.
+    void AbrirModulo(TModulo AModulo);
+    // Shows exactly the entries the session allows.
+    void AplicarPermissoes();
+    // Whether the window may close: unsaved pages are shown and confirmed one by one.
+    bool PodeFechar();
+    // Whether a member being edited may be left (asks when the members page holds changes).
+    bool PodeSairDoCadastro();
+    // Closes the window back to the login window with AMensagem as its notice.
+    void VoltarParaEntrada(const QString& AMensagem);
+    // The background check for a newer version and what it found.
+    void ProcurarAtualizacao();
+    void Publicou(const TPublicada& APublicada);
+    void ClicouAtualizar();
+    void ClicouSair();
+    // Runs work on the window's own runner; a refused session goes back to the login window.
+    TExecutor& Executor() const { return *FExecutor; }
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* AEvento) override;
+    void resizeEvent(QResizeEvent* AEvento) override;
+    void closeEvent(QCloseEvent* AEvento) override;
+    void keyPressEvent(QKeyEvent* AEvento) override;
+    bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
+
+private:
+    void OrganizarMenu();
+    bool Tecla(QKeyEvent* AEvento);
+
+    std::unique_ptr<TContexto> FContexto;
+    TFaixa* FMenu;
+    TRotulo* FEntidade;
+    TRotulo* FUsuario;
+    TOpcao* FAtualizar;
+    TOpcao* FSair;
+    QList<TItemMenu> FItens;
+    TBarraPesquisa* FBarra;
+    std::unique_ptr<TExecutor> FExecutor;
+    std::unique_ptr<TExecutor> FProcura;
+    bool FTrocando = false;
+    QString FAviso;
+    bool FMostrada = false;
+};

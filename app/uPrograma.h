@@ -1,0 +1,74 @@
+#pragma once
+
+// The program's entry: its command line, where the backend and the update server are, the
+// version text and the login loop.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TIni;
+
+// "major.minor.build" of a version text; the fourth number and anything after it are dropped.
+// Empty when the text does not start with a number.
+inline QString VersaoEmTresPartes(const QString& AVersao) {
+    const QStringList partes = AVersao.trimmed().split(QLatin1Char('.'));
+    int numeros[3] = {0, 0, 0};
+    for (int i = 0; i < 3 && i < partes.size(); ++i) {
+        bool ok = false;
+        const int n = partes[i].toInt(&ok);
+        if (!ok || n < 0) {
+            if (i == 0)
+                return {};
+            break;
+        }
+        numeros[i] = n;
+    }
+    return QStringLiteral("%1.%2.%3").arg(numeros[0]).arg(numeros[1]).arg(numeros[2]);
+}
+
+// This build's version (the CMake project version) as "%d.%d.%d"; empty when it has none.
+inline QString VersaoDoPrograma() {
+#ifdef TARVELIM_VERSAO
+    return VersaoEmTresPartes(QStringLiteral(TARVELIM_VERSAO));
+#else
+    return {};
+#endif
+}
+
+// Where the program talks to.
+struct TEnderecos {
+    QString Servidor;    // backend base URL
+    QString Ca;          // extra certificate authority file trusted for both servers
+    QString Atualizacao; // update server base URL
+};
+
+// The command line.
+struct TOpcoes {
+    TEnderecos Enderecos; // only what the command line gave
+    QString Capturas;     // --capturas DIR: render the windows to PNG files and leave
+    QString Codigo;       // --codigo (captures)
+    QString Usuario;      // --usuario (captures)
+    bool Ajuda = false;
+    QString Erro; // what is wrong with the command line; empty when it is fine
+};
+
+// AArgumentos without the program's own name.
+TOpcoes LerOpcoes(const QStringList& AArgumentos);
+QString TextoDeAjuda();
+
+// Reads an environment variable (tests give their own).
+using TAmbiente = std::function<QString(const QString& ANome)>;
+
+// Each address, separately: the command line, else the environment (TARVELIM_SERVIDOR,
+// TARVELIM_CA, TARVELIM_ATUALIZACAO), else the settings file (section "servidor", keys
+// "endereco", "ca", "atualizacao"), else APadrao. Values are trimmed; an empty one counts as
+// not given.
+TEnderecos ResolverEnderecos(const TEnderecos& ALinha, const TAmbiente& AAmbiente,
+                             const TIni& AConfiguracao, const TEnderecos& APadrao);
+// What the build compiled in (TARVELIM_SERVIDOR_PADRAO; the update default lives in update/).
+TEnderecos EnderecosPadrao();
+
+// The whole program; returns the process exit code.
+int Executar(int argc, char** argv);

@@ -194,6 +194,7 @@ TCampoLongo::TCampoLongo(QWidget* APai, const QString& ACaption)
     FMemo->setTabChangesFocus(true);
     AjustarEditor(FMemo, TamanhoPadrao);
     AjustarEditor(FMemo->viewport(), TamanhoPadrao);
+    AjustarBarraDeRolagem(FMemo->verticalScrollBar());
     Vigiar(FMemo);
     resize(width(), Escala(170));
 }

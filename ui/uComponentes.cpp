@@ -486,6 +486,7 @@ TRolagem::TRolagem(QWidget* APai) : QScrollArea(APai) {
     setBackgroundRole(QPalette::Window);
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setAutoFillBackground(true);
+    AjustarBarraDeRolagem(verticalScrollBar());
 }
 
 void TRolagem::wheelEvent(QWheelEvent* AEvento) {

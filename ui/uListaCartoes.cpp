@@ -47,6 +47,7 @@ TListaCartoes::TListaCartoes(QWidget* APai) : QAbstractScrollArea(APai), FAltura
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(1);
+    AjustarBarraDeRolagem(verticalScrollBar());
 }
 
 void TListaCartoes::SetQuantidade(int AQuantidade) {
@@ -82,7 +83,8 @@ void TListaCartoes::SetTopo(int AIndice) {
 }
 
 int TListaCartoes::Visiveis() const {
-    return viewport()->height() / FAlturaItem;
+    // From the list's own size: a hidden list gets its viewport laid out only when shown.
+    return maximumViewportSize().height() / FAlturaItem;
 }
 
 QRect TListaCartoes::Item(int AIndice) const {
@@ -147,9 +149,6 @@ void TListaCartoes::VerFim() {
 }
 
 void TListaCartoes::Mostrar(int AIndice) {
-    // Before the first layout nothing is in view yet; the top stays where it is.
-    if (viewport()->height() <= 0)
-        return;
     const int visiveis = std::max(1, Visiveis());
     if (AIndice < Topo())
         SetTopo(AIndice);

@@ -217,6 +217,31 @@ void DesenharItem(QPainter& ACanvas, const QRect& AArea, const QString& ATitulo,
                   FonteTema(TamanhoApoio), CorApoio);
 }
 
+void AjustarBarraDeRolagem(QWidget* ABarra) {
+    ABarra->setStyleSheet(
+        QStringLiteral(
+            "QScrollBar:vertical { background: transparent; width: %1px; margin: 2px 2px 2px 0; }"
+            "QScrollBar::handle:vertical { background: %2; border-radius: %3px; min-height: %4px; }"
+            "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed"
+            " { background: %5; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"
+            "QScrollBar:horizontal { background: transparent; height: %1px; margin: 0 2px 2px 2px; "
+            "}"
+            "QScrollBar::handle:horizontal { background: %2; border-radius: %3px; min-width: %4px; "
+            "}"
+            "QScrollBar::handle:horizontal:hover, QScrollBar::handle:horizontal:pressed"
+            " { background: %5; }"
+            "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+            "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; "
+            "}")
+            .arg(Escala(10))
+            .arg(HexDaCor(CorBorda))
+            .arg(Escala(4))
+            .arg(Escala(28))
+            .arg(HexDaCor(Misturar(CorBorda, CorApoio, 110))));
+}
+
 // ---- TControleTema ---------------------------------------------------------------------------
 
 TControleTema::TControleTema(QWidget* APai) : QWidget(APai) {

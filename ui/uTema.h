@@ -97,6 +97,9 @@ void DesenharIcone(QPainter& ACanvas, TIcone AIcone, const QRect& AArea, unsigne
 void DesenharItem(QPainter& ACanvas, const QRect& AArea, const QString& ATitulo,
                   const QString& ADescricao, bool AMarcado, TIcone AIcone = TIcone::Nenhum);
 
+// Gives a scroll bar the theme's slim look (a rounded thumb on a clear track).
+void AjustarBarraDeRolagem(QWidget* ABarra);
+
 // ---- Base controls ---------------------------------------------------------------------------
 
 // Base of the painted controls: opaque, paints its whole area through Desenhar, tracks the

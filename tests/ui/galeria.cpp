@@ -1,5 +1,5 @@
-// Paints every control of the toolkit into one picture, to look at them without a display:
-//   tarvelim_galeria saida.png
+// Paints the controls of the toolkit into pictures, to look at them without a display:
+//   tarvelim_galeria pasta   (writes galeria.png, entrada.png and menu.png there)
 #include "resources/uRecursos.h"
 #include "ui/uCampos.h"
 #include "ui/uCaptura.h"
@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 
 #include <cstdio>
@@ -31,14 +33,75 @@ QByteArray Paisagem() {
     return bytes;
 }
 
-} // namespace
+// A composition like the login window, with the password field focused and a notice.
+void Entrada(const QString& AArquivo) {
+    TFaixa janela;
+    janela.SetColor(CorBranca);
+    janela.resize(860, 560);
+    auto* lateral = new TFaixa(&janela);
+    const QColor banda(0x00, 0x33, 0x99);
+    lateral->SetColor(banda);
+    lateral->setGeometry(0, 0, 360, 560);
+    (new TMarca(lateral))->Posicionar(40, 130, 170);
+    auto* nome = TRotulo::Novo(lateral, QStringLiteral("Tarvelim"), 28, CorBranca, true);
+    QFont negrito = nome->font();
+    negrito.setWeight(QFont::Bold);
+    nome->setFont(negrito);
+    nome->move(43, 326);
+    TRotulo::Novo(lateral, QStringLiteral("Sócios, mensalidades e documentos"), 11,
+                  Misturar(CorBranca, banda, 45), false)
+        ->setGeometry(64, 382, 296, 26);
+    TRotulo::Novo(lateral, QStringLiteral("Gestão da entidade\nVersão 0.1.0"), 9,
+                  Misturar(CorBranca, banda, 70), false)
+        ->setGeometry(40, 560 - 82, 320, 40);
+    auto* titulo = TRotulo::Novo(&janela, QStringLiteral("Entrar"), 22, CorTexto, true);
+    QFont tituloNegrito = titulo->font();
+    tituloNegrito.setWeight(QFont::Bold);
+    titulo->setFont(tituloNegrito);
+    titulo->move(424, 52);
+    TRotulo::Novo(&janela, QStringLiteral("Use o mesmo acesso do app da ZUVI."), 10, CorApoio,
+                  false)
+        ->move(424, 96);
+    auto* codigo = new TCampo(&janela, QStringLiteral("Código da entidade"), TIcone::Banco);
+    codigo->setGeometry(424, 144, 372, 64);
+    codigo->SetTexto(QStringLiteral("colonia-z3"));
+    auto* usuario = new TCampo(&janela, QStringLiteral("Usuário"), TIcone::Pessoa);
+    usuario->setGeometry(424, 224, 372, 64);
+    usuario->SetTexto(QStringLiteral("maria"));
+    TCampoSenha::DefinirLeitorCapsLock([] { return true; });
+    auto* senha = new TCampoSenha(&janela);
+    senha->SetIcone(TIcone::Cadeado);
+    senha->setGeometry(424, 304, 372, 64);
+    auto* entrar = new TBotao(&janela, QStringLiteral("Entrar"));
+    entrar->setGeometry(424, 378, 372, 46);
+    auto* erro = new TAviso(&janela);
+    erro->setGeometry(424, 440, 372, 52);
+    erro->SetTexto(QStringLiteral("Sua sessão expirou. Entre novamente."));
+    janela.setAttribute(Qt::WA_DontShowOnScreen, true);
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    senha->setFocus();
+    QApplication::processEvents();
+    CapturarWidget(&janela, AArquivo);
+}
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const QStringList faltando = RegistrarFontes();
-    if (!faltando.isEmpty())
-        std::fprintf(stderr, "fontes ausentes: %s\n", qPrintable(faltando.join(", ")));
+// The popup of a choice field.
+void Menu(const QString& AArquivo) {
+    TCartao janela;
+    janela.resize(320, 120);
+    auto* campo = new TCampoOpcao(&janela, QStringLiteral("Estado civil"),
+                                  {QStringLiteral("Solteiro(a)"), QStringLiteral("Casado(a)"),
+                                   QStringLiteral("Separado(a)"), QStringLiteral("Viúvo(a)")});
+    campo->setGeometry(16, 16, 288, 64);
+    campo->SetTexto(QStringLiteral("Casado(a)"));
+    janela.setAttribute(Qt::WA_DontShowOnScreen, true);
+    janela.show();
+    campo->AbrirMenu();
+    QApplication::processEvents();
+    CapturarWidget(campo->Menu(), AArquivo);
+}
 
+void Galeria(const QString& AArquivo) {
     TFaixa janela;
     janela.resize(1180, 760);
 
@@ -171,6 +234,19 @@ int main(int argc, char** argv) {
         }
     }
 
-    CapturarWidget(&janela, QString::fromLocal8Bit(argc > 1 ? argv[1] : "galeria.png"));
+    CapturarWidget(&janela, AArquivo);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList faltando = RegistrarFontes();
+    if (!faltando.isEmpty())
+        std::fprintf(stderr, "fontes ausentes: %s\n", qPrintable(faltando.join(", ")));
+    const QDir pasta(QString::fromLocal8Bit(argc > 1 ? argv[1] : "."));
+    Galeria(pasta.filePath(QStringLiteral("galeria.png")));
+    Entrada(pasta.filePath(QStringLiteral("entrada.png")));
+    Menu(pasta.filePath(QStringLiteral("menu.png")));
     return 0;
 }

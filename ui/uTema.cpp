@@ -3,6 +3,7 @@
 #include "resources/uRecursos.h"
 #include "ui/uMensagem.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -43,6 +44,30 @@ void AjustarFonte(QWidget* AControle, qreal ATamanho, const QColor& ACor, bool A
     paleta.setColor(QPalette::Text, ACor);
     paleta.setColor(QPalette::ButtonText, ACor);
     AControle->setPalette(paleta);
+}
+
+QStringList PrepararAparencia() {
+    const QStringList faltando = RegistrarFontes();
+    QApplication::setFont(FonteTema(TamanhoPadrao));
+    QPalette paleta = QApplication::palette();
+    paleta.setColor(QPalette::Window, CorFundo);
+    paleta.setColor(QPalette::WindowText, CorTexto);
+    paleta.setColor(QPalette::Base, CorBranca);
+    paleta.setColor(QPalette::AlternateBase, CorFundo);
+    paleta.setColor(QPalette::Text, CorTexto);
+    paleta.setColor(QPalette::Button, CorBranca);
+    paleta.setColor(QPalette::ButtonText, CorTexto);
+    paleta.setColor(QPalette::Highlight, CorDestaque);
+    paleta.setColor(QPalette::HighlightedText, CorBranca);
+    paleta.setColor(QPalette::ToolTipBase, CorTexto);
+    paleta.setColor(QPalette::ToolTipText, CorBranca);
+    paleta.setColor(QPalette::Link, CorDestaque);
+    paleta.setColor(QPalette::PlaceholderText, Misturar(CorApoio, CorBranca, 90));
+    paleta.setColor(QPalette::Disabled, QPalette::Text, CorApoio);
+    paleta.setColor(QPalette::Disabled, QPalette::WindowText, CorApoio);
+    paleta.setColor(QPalette::Disabled, QPalette::ButtonText, CorApoio);
+    QApplication::setPalette(paleta);
+    return faltando;
 }
 
 // ---- Colours ---------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -45,6 +46,11 @@ QFont FonteTema(qreal ATamanho, bool AForte = false);
 QFont FonteIcone(qreal ATamanho);
 // Sets the control's font (FonteTema) and its text colour.
 void AjustarFonte(QWidget* AControle, qreal ATamanho, const QColor& ACor, bool AForte);
+// Start-up of the look, once, after the QApplication exists: registers the embedded fonts
+// (RegistrarFontes) and gives the application the theme's font and palette, so standard
+// widgets (message boxes, dialogs, tooltips) match the painted controls. Returns the font
+// families that did not load (empty when all did).
+QStringList PrepararAparencia();
 
 // ---- Colours ---------------------------------------------------------------------------------
 // Per channel (c1 × (255 − peso) + c2 × peso) div 255; APeso is clamped to 0..255.

@@ -241,7 +241,7 @@ void Galeria(const QString& AArquivo) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QStringList faltando = RegistrarFontes();
+    const QStringList faltando = PrepararAparencia();
     if (!faltando.isEmpty())
         std::fprintf(stderr, "fontes ausentes: %s\n", qPrintable(faltando.join(", ")));
     const QDir pasta(QString::fromLocal8Bit(argc > 1 ? argv[1] : "."));

@@ -277,6 +277,13 @@ private slots:
         QCOMPARE(TextoIcone(TIcone(icone)).toUcs4().value(0), glifo);
     }
 
+    void aparenciaDaAplicacao() {
+        QVERIFY(PrepararAparencia().isEmpty());
+        QCOMPARE(QFontInfo(QApplication::font()).family(), FamiliaTexto);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), CorFundo);
+        QCOMPARE(QApplication::palette().color(QPalette::Highlight), CorDestaque);
+    }
+
     void iconeNenhum() {
         QVERIFY(TextoIcone(TIcone::Nenhum).isEmpty());
         QCOMPARE(GlifoDoIcone(TIcone(0x1234)), char32_t(0));

@@ -281,6 +281,8 @@ void TFormPrevia::AjustarPagina() {
 }
 
 int TFormPrevia::Localizar(const QString& ATexto) {
+    if (FBusca->text() != ATexto)
+        FBusca->setText(ATexto);
     FAchados.clear();
     FAchado = -1;
     const QString procurado = ATexto.trimmed();

@@ -1,6 +1,8 @@
 #include "app/uContexto.h"
 
 #include "backend/uZuviApi.h"
+#include "entity/uDefeso.h"
+#include "records/uServicos.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -24,7 +26,13 @@ TEncerramentos& Encerramentos() {
 
 } // namespace
 
-TContexto::TContexto(std::shared_ptr<ISessao> ASessao) : FSessao(std::move(ASessao)) {}
+TContexto::TContexto(std::shared_ptr<ISessao> ASessao)
+    : FSessao(std::move(ASessao)), FSocios(std::make_shared<TSocioServico>(FSessao)),
+      FEntidade(std::make_shared<TEntidadeServico>(FSessao)),
+      FEnderecos(std::make_shared<TEnderecoServico>(FSessao)),
+      FDefeso(std::make_shared<TDefesoServico>(FSessao, FEnderecos)),
+      FRecibos(std::make_shared<TReciboServico>(FSessao)),
+      FRecursos(std::make_shared<TRecursoServico>(FSessao)) {}
 
 TContexto::~TContexto() = default;
 

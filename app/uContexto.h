@@ -12,6 +12,13 @@
 #include <functional>
 #include <memory>
 
+class IDefesoServico;
+class IEnderecoServico;
+class IEntidadeServico;
+class IReciboServico;
+class IRecursoServico;
+class ISocioServico;
+
 class TContexto {
 public:
     explicit TContexto(std::shared_ptr<ISessao> ASessao);
@@ -20,6 +27,12 @@ public:
     TContexto& operator=(const TContexto&) = delete;
 
     const std::shared_ptr<ISessao>& Sessao() const { return FSessao; }
+    const std::shared_ptr<ISocioServico>& Socios() const { return FSocios; }
+    const std::shared_ptr<IEntidadeServico>& Entidade() const { return FEntidade; }
+    const std::shared_ptr<IEnderecoServico>& Enderecos() const { return FEnderecos; }
+    const std::shared_ptr<IDefesoServico>& Defeso() const { return FDefeso; }
+    const std::shared_ptr<IReciboServico>& Recibos() const { return FRecibos; }
+    const std::shared_ptr<IRecursoServico>& Recursos() const { return FRecursos; }
 
     // Raised on the interface thread when the backend no longer accepts the session; the main
     // window then goes back to the login window with AMensagem.
@@ -31,6 +44,12 @@ public:
 
 private:
     std::shared_ptr<ISessao> FSessao;
+    std::shared_ptr<ISocioServico> FSocios;
+    std::shared_ptr<IEntidadeServico> FEntidade;
+    std::shared_ptr<IEnderecoServico> FEnderecos;
+    std::shared_ptr<IDefesoServico> FDefeso;
+    std::shared_ptr<IReciboServico> FRecibos;
+    std::shared_ptr<IRecursoServico> FRecursos;
 };
 
 // Ends a session at the backend on a thread of its own, so the interface never waits on the

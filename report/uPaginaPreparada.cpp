@@ -21,16 +21,18 @@ QStringList TPaginaPreparada::Textos() const {
 
 QString TPaginaPreparada::TextoDe(const QString& AObjeto) const {
     QString texto;
-    double base = 0;
-    bool primeiro = true;
+    const TItemPreparado* anterior = nullptr;
     for (const TItemPreparado& item : Itens) {
         if (item.Tipo != ETipoItem::Texto || item.Objeto.compare(AObjeto, Qt::CaseInsensitive) != 0)
             continue;
-        if (!primeiro)
-            texto += std::abs(item.Base - base) > 0.5 ? QLatin1Char('\n') : QLatin1Char(' ');
+        if (anterior) {
+            if (std::abs(item.Base - anterior->Base) > 0.5)
+                texto += QLatin1Char('\n');
+            else if (item.Area.left() - anterior->Area.right() > 0.5)
+                texto += QLatin1Char(' '); // words of a justified line
+        }
         texto += item.Texto;
-        base = item.Base;
-        primeiro = false;
+        anterior = &item;
     }
     return texto;
 }

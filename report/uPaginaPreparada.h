@@ -52,8 +52,7 @@ public:
 
     // The texts in painting order.
     QStringList Textos() const;
-    // The texts of one object, in order, joined with single spaces per line ("\n" between
-    // lines).
+    // The text of one object as printed: its fragments in order, "\n" between lines.
     QString TextoDe(const QString& AObjeto) const;
     // The first text fragment that contains ATexto, or null.
     const TItemPreparado* Procurar(const QString& ATexto) const;

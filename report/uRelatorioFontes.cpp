@@ -157,8 +157,16 @@ QFont FontePintura(const TFonteRelatorio& AFonte, const QPaintDevice* ADispositi
 }
 
 double LarguraTexto(const QString& ATexto, const TFonteRelatorio& AFonte) {
+    // Through the same line layout that places memo text, so a width measured here holds.
+    // Line breaking also counts the overhang of the last glyph past its advance.
+    const double largura = MedirTexto(ATexto, AFonte).width();
+    qsizetype i = ATexto.size();
+    while (i > 0 && ATexto[i - 1].isSpace())
+        --i;
+    if (i == 0)
+        return largura;
     const QFontMetricsF medida(FonteMedida(AFonte), &Dispositivo96());
-    return medida.horizontalAdvance(ATexto);
+    return largura + std::max(0.0, -medida.rightBearing(ATexto[i - 1]));
 }
 
 double AlturaLinha(const TFonteRelatorio& AFonte) {
@@ -345,4 +353,11 @@ TTextoDisposto DisporTexto(const QList<TParagrafoTexto>& AParagrafos, double ALa
     }
     resultado.Altura = y;
     return resultado;
+}
+
+QSizeF MedirTexto(const QString& ATexto, const TFonteRelatorio& AFonte, double ALargura) {
+    const TTextoDisposto disposto =
+        DisporTexto(ParagrafosSimples(ATexto, AFonte, EAlinhamento::Esquerda),
+                    ALargura > 0 ? ALargura : 1e7, ALargura > 0, 0);
+    return QSizeF(disposto.Largura, disposto.Altura);
 }

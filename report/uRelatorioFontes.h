@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QList>
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -43,7 +44,7 @@ QFont FonteMedida(const TFonteRelatorio& AFonte);
 // unit to one report unit; the size is resolved against the device's resolution.
 QFont FontePintura(const TFonteRelatorio& AFonte, const QPaintDevice* ADispositivo);
 
-// Width of a single line of text.
+// Width a memo needs (inside its gaps) to hold the text on one line.
 double LarguraTexto(const QString& ATexto, const TFonteRelatorio& AFonte);
 // Ascent + descent of one line of the font.
 double AlturaLinha(const TFonteRelatorio& AFonte);
@@ -89,6 +90,10 @@ struct TTextoDisposto {
 // stretched spaces survive painting; every other line gives one fragment per font run.
 TTextoDisposto DisporTexto(const QList<TParagrafoTexto>& AParagrafos, double ALargura,
                            bool AQuebrar, double AEntrelinha);
+
+// Size of a plain text laid out as a memo would: wrapped at words in ALargura, or on one line
+// per paragraph when ALargura is 0.
+QSizeF MedirTexto(const QString& ATexto, const TFonteRelatorio& AFonte, double ALargura = 0);
 
 // Plain text (lines split at CR LF, CR or LF) as paragraphs of one font and alignment.
 QList<TParagrafoTexto> ParagrafosSimples(const QString& ATexto, const TFonteRelatorio& AFonte,

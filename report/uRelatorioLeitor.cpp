@@ -211,6 +211,7 @@ private:
                                               QLatin1String("poLandscape")
                                           ? EOrientacao::Paisagem
                                           : EOrientacao::Retrato);
+        pagina->TituloAntesDoCabecalho = Logico(QStringLiteral("TitleBeforeHeader"), true);
         Eventos(pagina->Nome);
         static const QHash<QString, ETipoBanda> bandas{
             {QStringLiteral("TfrxReportTitle"), ETipoBanda::Titulo},

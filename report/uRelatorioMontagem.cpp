@@ -18,7 +18,10 @@ struct TBandaPronta {
     std::vector<TItemPreparado> Itens; // relative to the band's top left
 };
 
-class EMuitasPaginas {};
+// A runaway template or data set stops the layout with one error line.
+struct ELimite {
+    QString Mensagem;
+};
 
 QRectF Limites(const TItemPreparado& AItem) {
     if (AItem.Tipo == ETipoItem::Linha) {
@@ -69,11 +72,12 @@ private:
         FResultado = TResultadoMontagem{};
         FTotal = ATotal;
         FRegistros.clear();
+        FItens = 0;
         try {
             for (const auto& pagina : *FEntrada.Paginas)
                 Pagina(*pagina);
-        } catch (const EMuitasPaginas&) {
-            Erro(QStringLiteral("O relatório passou de %1 páginas.").arg(MaximoPaginasPreparadas));
+        } catch (const ELimite& limite) {
+            Erro(limite.Mensagem);
         }
         if (ATotal == 0)
             FTotal = int(FResultado.Paginas.size());
@@ -119,9 +123,15 @@ private:
             FAlturaRodape += rodape->Altura;
 
         FPrimeiraDaPagina = true;
-        Abrir();
-        for (const TBanda* titulo : doTipo(ETipoBanda::Titulo))
+        const std::vector<const TBanda*> titulos = doTipo(ETipoBanda::Titulo);
+        const bool tituloAntes = APagina.TituloAntesDoCabecalho && !titulos.empty();
+        Abrir(!tituloAntes);
+        for (const TBanda* titulo : titulos)
             ComFilhas(*titulo);
+        if (FCabecalhoPendente) {
+            FCabecalhoPendente = false;
+            Cabecalhos();
+        }
         for (const TBanda* dados : doTipo(ETipoBanda::Dados))
             Dados(*dados);
         for (const TBanda* sumario : doTipo(ETipoBanda::Sumario))
@@ -130,9 +140,10 @@ private:
         FPagina = nullptr;
     }
 
-    void Abrir() {
+    void Abrir(bool ACabecalhos = true) {
         if (int(FResultado.Paginas.size()) >= MaximoPaginasPreparadas)
-            throw EMuitasPaginas{};
+            throw ELimite{
+                QStringLiteral("O relatório passou de %1 páginas.").arg(MaximoPaginasPreparadas)};
         TPaginaPreparada pagina;
         pagina.Largura = FLargura;
         pagina.Altura = FAltura;
@@ -143,6 +154,12 @@ private:
         FY = FY0;
         FTemConteudo = false;
         FTemDados = false;
+        FCabecalhoPendente = !ACabecalhos;
+        if (ACabecalhos)
+            Cabecalhos();
+    }
+
+    void Cabecalhos() {
         for (const TBanda* cabecalho : FCabecalhos) {
             if (FPrimeiraDaPagina && !cabecalho->NaPrimeiraPagina)
                 continue;
@@ -172,7 +189,8 @@ private:
 
     void Quebrar() {
         Fechar(false);
-        Abrir();
+        Abrir(); // a title running over gets the header on the new page as usual
+        FCabecalhoPendente = false;
     }
 
     double Livre() const { return FLimite - FAlturaRodape - FY; }
@@ -274,6 +292,9 @@ private:
                     continue;
                 }
             }
+            if (++FItens > MaximoItensPreparados)
+                throw ELimite{QStringLiteral("O relatório passou de %1 objetos impressos.")
+                                  .arg(MaximoItensPreparados)};
             TItemPreparado item = original;
             if (!inteira && item.Tipo != ETipoItem::Texto)
                 item.Recorte = (item.Recorte.isNull() ? fatia : item.Recorte.intersected(fatia));
@@ -651,6 +672,7 @@ private:
     TResultadoMontagem FResultado;
     int FTotal = 0;
     int FLinha = 1;
+    qsizetype FItens = 0;
     const TPaginaRelatorio* FPagina = nullptr;
     std::vector<const TBanda*> FCabecalhos;
     std::vector<const TBanda*> FRodapes;
@@ -660,6 +682,7 @@ private:
     bool FTemConteudo = false;
     bool FTemDados = false;
     bool FPrimeiraDaPagina = true;
+    bool FCabecalhoPendente = false;
 };
 
 } // namespace

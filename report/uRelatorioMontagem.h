@@ -30,7 +30,9 @@ struct TResultadoMontagem {
     QStringList Erros;
 };
 
-// More prepared pages than this is an error (a runaway template or data set).
+// More prepared pages or items than this is an error (a runaway template or data set), so
+// a hostile template cannot exhaust memory.
 constexpr int MaximoPaginasPreparadas = 20000;
+constexpr qsizetype MaximoItensPreparados = 1000000;
 
 TResultadoMontagem MontarRelatorio(const TEntradaMontagem& AEntrada);

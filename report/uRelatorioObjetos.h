@@ -168,6 +168,8 @@ public:
     double MargemDireita = 10;
     double MargemTopo = 10;
     double MargemBase = 10;
+    // On the first page the report title comes before the page header.
+    bool TituloAntesDoCabecalho = true;
     std::vector<std::unique_ptr<TBanda>> Bandas;
 
     EOrientacao Orientacao() const { return FOrientacao; }

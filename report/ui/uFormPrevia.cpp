@@ -393,9 +393,12 @@ void TFormPrevia::Imprimir() {
     if (TotalPaginas() == 0)
         return;
     QPrinter impressora(QPrinter::HighResolution);
-    const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();
-    if (!padrao.isNull())
-        impressora.setPrinterName(padrao.printerName());
+    // "Default" (or a printer this machine does not have) means the system's default printer.
+    QPrinterInfo escolhida = QPrinterInfo::printerInfo(FRelatorio.Impressora);
+    if (escolhida.isNull() || FRelatorio.Impressora == QLatin1String("Default"))
+        escolhida = QPrinterInfo::defaultPrinter();
+    if (!escolhida.isNull())
+        impressora.setPrinterName(escolhida.printerName());
     impressora.setDocName(FRelatorio.Nome.isEmpty() ? QStringLiteral("Relatório")
                                                     : FRelatorio.Nome);
     impressora.setFullPage(false);

@@ -1,7 +1,9 @@
 #include "tests/report/uAjudaRelatorio.h"
 
 #include <QBuffer>
+#include <QFontInfo>
 #include <QImage>
+#include <QSet>
 #include <QtTest>
 
 namespace {
@@ -193,6 +195,101 @@ private Q_SLOTS:
         const TItemPreparado* numero = p.ItensDe(QStringLiteral("Numero") + parte).front();
         const double base = p.Altura - 10 * UnidadesPorMm;
         QVERIFY(numero->Area.top() > base - 20 && numero->Area.bottom() <= base);
+    }
+
+    void tituloAntesDoCabecalhoSoNaPrimeira() {
+        TRelatorio relatorio;
+        relatorio.CarregarModelo(LerFixture(QStringLiteral("titulo_cabecalho.fr3")));
+        relatorio.AdicionarConjunto(Lista(60));
+        QVERIFY2(relatorio.Preparar(), qPrintable(relatorio.Erros().join('\n')));
+        const auto& paginas = relatorio.PaginasPreparadas();
+        QCOMPARE(paginas.size(), size_t(2));
+        const double topo = 10 * UnidadesPorMm;
+        const auto titulo = paginas[0].ItensDe(QStringLiteral("TextoTitulo"));
+        const auto cabecalho = paginas[0].ItensDe(QStringLiteral("TextoCabecalho"));
+        QVERIFY(!titulo.empty() && !cabecalho.empty());
+        QVERIFY(titulo.front()->Area.top() < topo + 30);
+        QVERIFY(cabecalho.front()->Area.top() >= topo + 30);
+        QVERIFY(paginas[1].ItensDe(QStringLiteral("TextoTitulo")).empty());
+        QVERIFY(paginas[1].ItensDe(QStringLiteral("TextoCabecalho")).front()->Area.top() <
+                topo + 20);
+        // The summary closes the last page, after the last record.
+        QCOMPARE(paginas[1].TextoDe(QStringLiteral("Fim")), QStringLiteral("Fim da lista"));
+        QVERIFY(paginas[1].ItensDe(QStringLiteral("Fim")).front()->Area.top() >
+                paginas[1].ItensDe(QStringLiteral("Celula")).back()->Area.bottom());
+    }
+
+    // Layout measures once and painting draws what layout placed: a memo exactly as wide as
+    // its measured text keeps it on one line, one pixel less wraps it.
+    void medidaUnica_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("familia");
+        QTest::addColumn<double>("pontos");
+        QTest::addColumn<bool>("negrito");
+        QTest::newRow("Arial 8") << "MARIA DAS DORES SILVA"
+                                 << "Arial" << 8.25 << false;
+        QTest::newRow("Arial 8 negrito") << "Categoria profissional"
+                                         << "Arial" << 8.25 << true;
+        QTest::newRow("Times 12") << "Declaração de residência"
+                                  << "Times New Roman" << 12.0 << false;
+        QTest::newRow("Segoe UI 10") << "Associação dos pescadores"
+                                     << "Segoe UI" << 10.0 << false;
+        QTest::newRow("fonte desconhecida") << "Texto qualquer aqui"
+                                            << "Wingdings" << 9.0 << false;
+    }
+    void medidaUnica() {
+        QFETCH(QString, texto);
+        QFETCH(QString, familia);
+        QFETCH(double, pontos);
+        QFETCH(bool, negrito);
+        TFonteRelatorio fonte = TFonteRelatorio::DePontos(familia, pontos);
+        fonte.Negrito = negrito;
+        const double largura = LarguraTexto(texto, fonte);
+        QVERIFY(largura > 0);
+        QVERIFY(MedirTexto(texto, fonte).width() <= largura);
+        const auto linhas = [&](double ALargura) {
+            TRelatorio relatorio;
+            TBanda& banda =
+                relatorio.NovaPagina().NovaBanda(ETipoBanda::Titulo, QStringLiteral("T"), 40);
+            TMemo& memo =
+                banda.NovoMemo(QStringLiteral("M"), QRectF(0, 0, ALargura + 4, 40), texto);
+            memo.Fonte = fonte;
+            if (!relatorio.Preparar())
+                qFatal("falhou");
+            QSet<double> bases;
+            for (const TItemPreparado& item : relatorio.PaginasPreparadas().front().Itens)
+                bases.insert(item.Base);
+            return bases.size();
+        };
+        QCOMPARE(linhas(std::ceil(largura)), 1);
+        QCOMPARE(linhas(largura - 1), 2);
+    }
+
+    void familiasEmbutidas_data() {
+        QTest::addColumn<QString>("familia");
+        QTest::addColumn<QString>("embutida");
+        QTest::newRow("Arial") << "Arial"
+                               << "Liberation Sans";
+        QTest::newRow("Tahoma") << "Tahoma"
+                                << "Liberation Sans";
+        QTest::newRow("Verdana") << "verdana"
+                                 << "Liberation Sans";
+        QTest::newRow("Times New Roman") << "Times New Roman"
+                                         << "Liberation Serif";
+        QTest::newRow("Courier New") << "Courier New"
+                                     << "Liberation Mono";
+        QTest::newRow("Segoe UI") << "Segoe UI"
+                                  << "Lato";
+        QTest::newRow("embutida") << "Lato"
+                                  << "Lato";
+        QTest::newRow("desconhecida") << "Comic Sans MS"
+                                      << "Liberation Sans";
+    }
+    void familiasEmbutidas() {
+        QFETCH(QString, familia);
+        QFETCH(QString, embutida);
+        QCOMPARE(FamiliaRelatorio(familia), embutida);
+        QCOMPARE(QFontInfo(FonteMedida(TFonteRelatorio::DePontos(familia, 10))).family(), embutida);
     }
 
     void bandaEsticadaVaiParaAProximaPagina() {

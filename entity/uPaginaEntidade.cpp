@@ -1,0 +1,122 @@
+#include "entity/uPaginaEntidade.h"
+
+#include "app/uContexto.h"
+#include "entity/uFormPortaria.h"
+#include "records/uServicos.h"
+#include "ui/uImagem.h"
+#include "ui/uMensagem.h"
+
+namespace {
+
+const QString CIni = QStringLiteral("INI");
+
+} // namespace
+
+TPaginaEntidade::TPaginaEntidade(QWidget* APai, TContexto& AContexto)
+    : TPaginaEdicao(APai, AContexto, QStringLiteral("Entidade"),
+                    QStringLiteral("Identificação, contato, gestão e defeso"),
+                    QStringLiteral("Trocar logo")) {
+    Editor()->Cancelar()->SetCaption(QStringLiteral("Desfazer"));
+    Editor()->IncluirAcao(QStringLiteral("Defeso da cidade"),
+                          QStringLiteral("Buscar portaria da cidade"),
+                          [this] { BuscarPortaria(); });
+}
+
+const QString& TPaginaEntidade::AvisoPadrao() {
+    static const QString aviso =
+        QStringLiteral("Estes dados valem para o app da ZUVI e para os documentos.");
+    return aviso;
+}
+
+void TPaginaEntidade::Abrir(const QString& AAviso) {
+    FCarregando = true;
+    Executor().Executar([entidade = Contexto().Entidade()] { return entidade->Abrir(); },
+                        [this, AAviso](std::shared_ptr<IRegistro> ARegistro) {
+                            FCarregando = false;
+                            Editor()->setEnabled(true);
+                            const QString titulo = ARegistro->Texto(QStringLiteral("EMPRESA"));
+                            Editor()->Editar(std::move(ARegistro), titulo, AAviso);
+                            if (FIrAoDefeso)
+                                Editor()->Visual(CIni);
+                            FIrAoDefeso = false;
+                        });
+}
+
+void TPaginaEntidade::Mostrar() {
+    if (!Pendente())
+        Abrir(AvisoPadrao());
+}
+
+void TPaginaEntidade::MostrarDefeso() {
+    FIrAoDefeso = !Pendente();
+    if (FIrAoDefeso)
+        Mostrar();
+    else
+        Editor()->Visual(CIni);
+}
+
+void TPaginaEntidade::BuscarPortaria() {
+    const std::shared_ptr<IRegistro> registro = Editor()->Registro();
+    if (!registro)
+        return;
+    const QString cep = registro->Texto(QStringLiteral("CEP"));
+    Editor()->setEnabled(false);
+    Editor()->Avisar(QStringLiteral("Buscando as portarias da cidade..."));
+    Executor().Executar([defeso = Contexto().Defeso(), cep] { return defeso->DaCidade(cep); },
+                        [this](const TDefesoDaCidade& ADefeso) {
+                            Editor()->setEnabled(true);
+                            Editor()->Avisar(AvisoPadrao());
+                            TPortaria portaria;
+                            if (TFormPortaria::Pedir(ADefeso, portaria, window()))
+                                Usar(portaria);
+                        });
+}
+
+void TPaginaEntidade::Usar(const TPortaria& APortaria) {
+    const std::shared_ptr<IRegistro> registro = Editor()->Registro();
+    if (!registro)
+        return;
+    // The publication date belongs to the act it was read for.
+    if (QString::compare(registro->Texto(CIni), APortaria.Ato, Qt::CaseInsensitive) != 0)
+        if (TCampoBase* publicacao = Editor()->Visual(QStringLiteral("PUBLICACAO")))
+            publicacao->SetTexto(QString());
+    Editor()->Preencher(CIni, APortaria.Ato);
+    Editor()->Preencher(QStringLiteral("INICIO"), APortaria.Inicio);
+    Editor()->Preencher(QStringLiteral("FIM"), APortaria.Fim);
+    Editor()->Preencher(QStringLiteral("BACIA"), APortaria.Bacia);
+    Editor()->Preencher(QStringLiteral("ESPECIE"), APortaria.Especies);
+    Editor()->Avisar(
+        QStringLiteral("Portaria preenchida. Confira a publicação e a bacia, e clique em Salvar."));
+}
+
+std::function<void()> TPaginaEntidade::Gravar(std::shared_ptr<IRegistro> ARegistro) {
+    return [entidade = Contexto().Entidade(), ARegistro] { entidade->Gravar(*ARegistro); };
+}
+
+void TPaginaEntidade::Gravou(const std::shared_ptr<IRegistro>&) {
+    Abrir(QStringLiteral("Dados salvos."));
+}
+
+void TPaginaEntidade::Cancelou() {
+    Abrir(AvisoPadrao());
+}
+
+void TPaginaEntidade::EscolheuImagem(const QString& AArquivo) {
+    if (Editor()->Pendente()) {
+        ::Avisar(QStringLiteral("Salve ou desfaça as alterações antes de trocar o logo."));
+        return;
+    }
+    const QByteArray bytes = TImagem::DoArquivo(AArquivo, 2);
+    const TImagem conferida(bytes); // raises EImagem for a file that is not a picture
+    Q_UNUSED(conferida);
+    Editor()->setEnabled(false);
+    Editor()->Avisar(QStringLiteral("Enviando o logo..."));
+    Executor().Executar([entidade = Contexto().Entidade(), bytes] { entidade->TrocarLogo(bytes); },
+                        [this] { Abrir(QStringLiteral("Logo atualizado.")); });
+}
+
+void TPaginaEntidade::MostrarFalha(const EErro& AErro) {
+    FCarregando = false;
+    Editor()->Avisar(AvisoPadrao());
+    TPaginaEdicao::MostrarFalha(AErro);
+}

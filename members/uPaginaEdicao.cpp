@@ -1,0 +1,87 @@
+#include "members/uPaginaEdicao.h"
+
+#include "app/uContexto.h"
+#include "ui/uMensagem.h"
+
+#include <QFileDialog>
+
+namespace {
+
+TPaginaEdicao::TEscolhaArquivo& EscolhaArquivo() {
+    static TPaginaEdicao::TEscolhaArquivo escolha;
+    return escolha;
+}
+
+QString EscolherPadrao(QWidget* APai) {
+    return QFileDialog::getOpenFileName(APai, QString(), QString(),
+                                        QStringLiteral("Imagens (*.jpg *.jpeg *.png)"));
+}
+
+} // namespace
+
+TPaginaEdicao::TPaginaEdicao(QWidget* APai, TContexto& AContexto, const QString& ATitulo,
+                             const QString& ASubtitulo, const QString& ATituloImagem)
+    : TPagina(APai, AContexto, ATitulo, ASubtitulo),
+      FEditor(new TEditorRegistro(this, AContexto.Enderecos(), ATituloImagem)) {
+    FEditor->Salvar()->AoClicar = [this] { ClicouSalvar(); };
+    FEditor->Cancelar()->AoClicar = [this] { ClicouCancelar(); };
+    FEditor->Trocar()->AoClicar = [this] { ClicouTrocar(); };
+    OrganizarEditor();
+}
+
+void TPaginaEdicao::DefinirEscolhaArquivo(TEscolhaArquivo AEscolha) {
+    EscolhaArquivo() = std::move(AEscolha);
+}
+
+bool TPaginaEdicao::Pendente() const {
+    return FEditor->isVisible() && FEditor->Pendente();
+}
+
+void TPaginaEdicao::MostrarFalha(const EErro& AErro) {
+    FEditor->setEnabled(true);
+    TPagina::MostrarFalha(AErro);
+}
+
+void TPaginaEdicao::ClicouSalvar() {
+    const std::shared_ptr<IRegistro> registro = FEditor->Registro();
+    if (!registro)
+        return;
+    if (!registro->Mudou()) {
+        FEditor->Avisar(QStringLiteral("Nenhum dado foi alterado."));
+        return;
+    }
+    const QStringList problemas = registro->Problemas();
+    if (!problemas.isEmpty() &&
+        !Confirmar(QStringLiteral("Confira antes de salvar:\n\n") +
+                   problemas.join(QLatin1Char('\n')) + QStringLiteral("\n\nSalvar assim mesmo?")))
+        return;
+    FEditor->setEnabled(false);
+    FEditor->Avisar(QStringLiteral("Salvando..."));
+    Executor().Executar(Gravar(registro), [this, registro] {
+        FEditor->setEnabled(true);
+        Gravou(registro);
+    });
+}
+
+void TPaginaEdicao::ClicouCancelar() {
+    if (Pendente() && !Confirmar(QStringLiteral("Descartar o que foi alterado?")))
+        return;
+    Cancelou();
+}
+
+void TPaginaEdicao::ClicouTrocar() {
+    const TEscolhaArquivo& escolha = EscolhaArquivo();
+    const QString arquivo = escolha ? escolha(this) : EscolherPadrao(this);
+    if (arquivo.isEmpty())
+        return;
+    Proteger([this, &arquivo] { EscolheuImagem(arquivo); });
+}
+
+void TPaginaEdicao::OrganizarEditor() {
+    FEditor->setGeometry(AreaUtil());
+}
+
+void TPaginaEdicao::resizeEvent(QResizeEvent* AEvento) {
+    TPagina::resizeEvent(AEvento);
+    OrganizarEditor();
+}

@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int MaximoErros = 200;
+// Callers round millimetres to report units in their own way (3.77953 a mm, say); a band
+// that overshoots the room by less than this still fits.
+constexpr double Tolerancia = 0.5;
 constexpr int MaximoFilhas = 32;
 
 struct TBandaPronta {
@@ -232,8 +235,8 @@ private:
 
     void Colocar(const TBanda& ABanda) {
         TBandaPronta pronta = Renderizar(ABanda);
-        const bool quebrar =
-            (ABanda.NovaPagina && FTemDados) || (pronta.Altura > Livre() && FTemConteudo);
+        const bool quebrar = (ABanda.NovaPagina && FTemDados) ||
+                             (pronta.Altura > Livre() + Tolerancia && FTemConteudo);
         if (quebrar) {
             Quebrar();
             pronta = Renderizar(ABanda); // its page number changed
@@ -241,7 +244,7 @@ private:
         FTemConteudo = true;
         if (ABanda.Tipo == ETipoBanda::Dados)
             FTemDados = true;
-        if (pronta.Altura <= Livre()) {
+        if (pronta.Altura <= Livre() + Tolerancia) {
             Por(pronta, 0, pronta.Altura);
             FY += pronta.Altura;
             return;
@@ -257,7 +260,7 @@ private:
                 return;
             }
             double corte = a + livre;
-            if (corte >= pronta.Altura) {
+            if (corte + Tolerancia >= pronta.Altura) {
                 Por(pronta, a, pronta.Altura);
                 FY += pronta.Altura - a;
                 return;

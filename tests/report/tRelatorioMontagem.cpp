@@ -450,6 +450,39 @@ private Q_SLOTS:
         QCOMPARE(pagina.Altura, altura * UnidadesPorMm);
     }
 
+    // A card sheet built in code: no margins, a full-sheet picture and single-line texts,
+    // with sizes rounded the caller's way; it stays on one page.
+    void folhaDeCartaoEmCodigo() {
+        constexpr double mm = 3.77953;
+        TRelatorio relatorio;
+        TPaginaRelatorio& pagina = relatorio.NovaPagina();
+        pagina.DefinirOrientacao(EOrientacao::Retrato);
+        pagina.DefinirPapel(85.6, 54);
+        pagina.DefinirMargens(0);
+        TBanda& banda = pagina.NovaBanda(ETipoBanda::Titulo, QStringLiteral("Folha"), 54 * mm);
+        TFigura& fundo =
+            banda.NovaFigura(QStringLiteral("Fundo"), QRectF(0, 0, 85.6 * mm, 54 * mm));
+        QImage imagem(1011, 638, QImage::Format_RGB32);
+        imagem.fill(QColor(0, 90, 160));
+        fundo.DefinirImagem(imagem);
+        fundo.ManterProporcao = false;
+        TMemo& nome =
+            banda.NovoMemo(QStringLiteral("Nome"), QRectF(5 * mm, 30 * mm, 60 * mm, 6 * mm),
+                           QStringLiteral("MARIA [DAS] DORES"));
+        nome.Expressoes = false;
+        nome.Quebrar = false;
+        nome.FolgaX = nome.FolgaY = 0;
+        nome.Fonte.Altura = std::round(9 * 96.0 / 72.0);
+        nome.Fonte.Cor = Qt::white;
+        QVERIFY2(relatorio.Preparar(), qPrintable(relatorio.Erros().join('\n')));
+        QCOMPARE(relatorio.PaginasPreparadas().size(), size_t(1));
+        const TPaginaPreparada& folha = relatorio.PaginasPreparadas().front();
+        QCOMPARE(folha.ItensDe(QStringLiteral("Fundo")).front()->Area,
+                 QRectF(0, 0, 85.6 * mm, 54 * mm));
+        QCOMPARE(folha.TextoDe(QStringLiteral("Nome")), QStringLiteral("MARIA [DAS] DORES"));
+        QCOMPARE(folha.ItensDe(QStringLiteral("Nome")).front()->Fonte.Cor, QColor(Qt::white));
+    }
+
     void orientacaoEmCodigoViraOPapel() {
         TPaginaRelatorio pagina;
         pagina.DefinirOrientacao(EOrientacao::Paisagem);

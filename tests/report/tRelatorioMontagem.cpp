@@ -483,6 +483,96 @@ private Q_SLOTS:
         QCOMPARE(folha.ItensDe(QStringLiteral("Nome")).front()->Fonte.Cor, QColor(Qt::white));
     }
 
+    void cabecalhoERodapeNaPrimeiraENaUltima_data() {
+        QTest::addColumn<bool>("naPrimeira");
+        QTest::addColumn<bool>("naUltima");
+        QTest::addColumn<QString>("cabecalhos"); // pages with a header, then with a footer
+        QTest::addColumn<QString>("rodapes");
+        QTest::newRow("em todas") << true << true << "123"
+                                  << "123";
+        QTest::newRow("nao na primeira") << false << true << "23"
+                                         << "23";
+        QTest::newRow("nao na ultima") << true << false << "123"
+                                       << "12";
+    }
+    void cabecalhoERodapeNaPrimeiraENaUltima() {
+        QFETCH(bool, naPrimeira);
+        QFETCH(bool, naUltima);
+        QFETCH(QString, cabecalhos);
+        QFETCH(QString, rodapes);
+        TRelatorio relatorio;
+        relatorio.AdicionarConjunto(Lista(120));
+        TPaginaRelatorio& pagina = relatorio.NovaPagina();
+        TBanda& cabecalho = pagina.NovaBanda(ETipoBanda::CabecalhoPagina, QStringLiteral("C"), 20);
+        cabecalho.NaPrimeiraPagina = naPrimeira;
+        cabecalho.NovoMemo(QStringLiteral("Cabeca"), QRectF(0, 0, 200, 20),
+                           QStringLiteral("[Page#]"));
+        TBanda& dados = pagina.NovaBanda(ETipoBanda::Dados, QStringLiteral("D"), 20);
+        dados.Conjunto = QStringLiteral("Lista");
+        TMemo& celula = dados.NovoMemo(QStringLiteral("Celula"), QRectF(0, 0, 200, 20));
+        celula.Conjunto = QStringLiteral("Lista");
+        celula.Campo = QStringLiteral("c0");
+        TBanda& rodape = pagina.NovaBanda(ETipoBanda::RodapePagina, QStringLiteral("R"), 20);
+        rodape.NaPrimeiraPagina = naPrimeira;
+        rodape.NaUltimaPagina = naUltima;
+        rodape.NovoMemo(QStringLiteral("Pe"), QRectF(0, 0, 200, 20), QStringLiteral("[Page#]"));
+        QVERIFY2(relatorio.Preparar(), qPrintable(relatorio.Erros().join('\n')));
+        QCOMPARE(relatorio.PaginasPreparadas().size(), size_t(3));
+        QString comCabecalho, comRodape;
+        for (const TPaginaPreparada& p : relatorio.PaginasPreparadas()) {
+            comCabecalho += p.TextoDe(QStringLiteral("Cabeca"));
+            comRodape += p.TextoDe(QStringLiteral("Pe"));
+        }
+        QCOMPARE(comCabecalho, cabecalhos);
+        QCOMPARE(comRodape, rodapes);
+    }
+
+    void bandaFilhaSegueAMae() {
+        TRelatorio relatorio;
+        relatorio.AdicionarConjunto(Lista(3));
+        TPaginaRelatorio& pagina = relatorio.NovaPagina();
+        TBanda& dados = pagina.NovaBanda(ETipoBanda::Dados, QStringLiteral("D"), 20);
+        dados.Conjunto = QStringLiteral("Lista");
+        dados.Filha = QStringLiteral("Detalhe");
+        TMemo& celula = dados.NovoMemo(QStringLiteral("Celula"), QRectF(0, 0, 200, 20));
+        celula.Conjunto = QStringLiteral("Lista");
+        celula.Campo = QStringLiteral("c0");
+        TBanda& filha = pagina.NovaBanda(ETipoBanda::Filha, QStringLiteral("Detalhe"), 20);
+        filha.Filha = QStringLiteral("D"); // a cycle back to the master must not loop
+        filha.NovoMemo(QStringLiteral("Nota"), QRectF(0, 0, 200, 20),
+                       QStringLiteral("nota [Line#]"));
+        QVERIFY2(relatorio.Preparar(), qPrintable(relatorio.Erros().join('\n')));
+        const TPaginaPreparada& p = Unica(relatorio);
+        QCOMPARE(p.Textos(),
+                 (QStringList{"linha 1", "nota 1", "linha 2", "nota 2", "linha 3", "nota 3"}));
+    }
+
+    void linhasEFormas() {
+        TRelatorio relatorio;
+        TBanda& banda =
+            relatorio.NovaPagina().NovaBanda(ETipoBanda::Titulo, QStringLiteral("T"), 100);
+        TLinhaRelatorio& linha =
+            banda.NovaLinha(QStringLiteral("Subindo"), QRectF(10, 90, 100, -80));
+        linha.Moldura.Largura = 2;
+        linha.Moldura.Cor = Qt::red;
+        TForma& elipse =
+            banda.NovaForma(QStringLiteral("Elipse"), QRectF(0, 0, 50, 30), EForma::Elipse);
+        elipse.Fundo = Qt::yellow;
+        banda.NovaForma(QStringLiteral("Losango"), QRectF(60, 0, 40, 40), EForma::Losango);
+        QVERIFY(relatorio.Preparar());
+        const TPaginaPreparada& p = Unica(relatorio);
+        const double m = 10 * UnidadesPorMm;
+        const TItemPreparado* reta = p.ItensDe(QStringLiteral("Subindo")).front();
+        QCOMPARE(reta->Tipo, ETipoItem::Linha);
+        QCOMPARE(reta->Linha, QLineF(m + 10, m + 90, m + 110, m + 10));
+        QCOMPARE(reta->Cor, QColor(Qt::red));
+        QCOMPARE(reta->Espessura, 2.0);
+        const TItemPreparado* oval = p.ItensDe(QStringLiteral("Elipse")).front();
+        QCOMPARE(oval->Tipo, ETipoItem::Elipse);
+        QCOMPARE(oval->Fundo, QColor(Qt::yellow));
+        QCOMPARE(p.ItensDe(QStringLiteral("Losango")).front()->Pontos.size(), 4);
+    }
+
     void orientacaoEmCodigoViraOPapel() {
         TPaginaRelatorio pagina;
         pagina.DefinirOrientacao(EOrientacao::Paisagem);

@@ -5,6 +5,7 @@
 #include "app/uFormPrincipal.h"
 #include "app/uPagina.h"
 #include "app/uPrograma.h"
+#include "entity/uPaginaEntidade.h"
 #include "records/uModelos.h"
 #include "ui/uCampos.h"
 #include "ui/uCaptura.h"
@@ -103,6 +104,10 @@ bool TCapturas::Esperar(const std::function<bool()>& ACondicao, int AMs) {
 QList<TCaptura> CapturasDoPrograma() {
     return {
         {QStringLiteral("atualizacao"), CapturarAtualizacao},
+        {QStringLiteral("entidade"),
+         [](TCapturas& C) {
+             CapturarEntidade(C.Sessao(), [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
     };
 }
 

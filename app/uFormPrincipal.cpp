@@ -3,6 +3,7 @@
 #include "app/uContexto.h"
 #include "app/uPagina.h"
 #include "app/uTarefa.h"
+#include "entity/uPaginaEntidade.h"
 #include "records/uModelos.h"
 #include "ui/uComponentes.h"
 #include "ui/uMensagem.h"
@@ -36,6 +37,10 @@ bool EditorDeTexto(const QWidget* AWidget) {
     return qobject_cast<const QTextEdit*>(AWidget) != nullptr ||
            qobject_cast<const QPlainTextEdit*>(AWidget) != nullptr ||
            qobject_cast<const QAbstractSpinBox*>(AWidget) != nullptr;
+}
+
+TPagina* CriarEntidade(QWidget* APai, TContexto& AContexto, TFormPrincipal&) {
+    return new TPaginaEntidade(APai, AContexto);
 }
 
 } // namespace
@@ -100,14 +105,9 @@ QList<TDefinicaoPagina> PaginasDoPrograma() {
          QStringLiteral("Modelos"),
          QStringLiteral("Os documentos da entidade saem destes modelos (.fr3)"),
          {}},
-        {pgEntidade,
-         QStringLiteral("Entidade"),
-         TIcone::Configuracoes,
-         true,
-         mdEntidade,
-         QStringLiteral("Entidade"),
-         QStringLiteral("Identificação, contato, gestão e defeso"),
-         {}},
+        {pgEntidade, QStringLiteral("Entidade"), TIcone::Configuracoes, true, mdEntidade,
+         QStringLiteral("Entidade"), QStringLiteral("Identificação, contato, gestão e defeso"),
+         CriarEntidade},
         {pgUsuarios,
          QStringLiteral("Usuários"),
          TIcone::Cadeado,

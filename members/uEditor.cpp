@@ -4,6 +4,7 @@
 #include "records/uServicos.h"
 
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -112,6 +113,9 @@ void TCartaoGrupo::Carregar(const IRegistro& ARegistro) {
         c.Visual->SetTexto(ARegistro.Texto(c.Campo->Chave()));
         if (auto* senha = dynamic_cast<TCampoSenha*>(c.Visual))
             senha->Ocultar();
+        // A long text shows its beginning, not where the caret was left.
+        if (auto* campo = dynamic_cast<TCampo*>(c.Visual))
+            campo->Edicao()->setCursorPosition(0);
     }
 }
 

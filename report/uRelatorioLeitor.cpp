@@ -282,8 +282,10 @@ private:
                 continue;
             Objeto(banda);
         }
-        if (!visivel)
-            banda.Objetos.clear(), banda.Altura = 0;
+        if (!visivel) {
+            banda.Objetos.clear();
+            banda.Altura = 0;
+        }
     }
 
     void Comum(TObjetoRelatorio& AObjeto) {

@@ -14,7 +14,10 @@
 
 extern "C" int LLVMFuzzerInitialize(int* AArgc, char*** AArgv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication aplicacao(*AArgc, *AArgv);
+    // Never destroyed: the fuzzer exits from inside its own loop, after Qt's thread storage
+    // is gone, and a static application would crash while tearing down its fonts.
+    static auto* aplicacao = std::make_unique<QGuiApplication>(*AArgc, *AArgv).release();
+    Q_UNUSED(aplicacao);
     return 0;
 }
 

@@ -41,8 +41,8 @@ private:
 } // namespace
 
 QString TFormEntrada::SemServidor() {
-    return QStringLiteral("Nenhum servidor configurado. Informe o endereço com --servidor ou "
-                          "na variável TARVELIM_SERVIDOR.");
+    return QStringLiteral("Nenhum servidor configurado. Use --servidor ENDEREÇO ou "
+                          "TARVELIM_SERVIDOR.");
 }
 
 TFormEntrada::TFormEntrada(QWidget* APai, std::shared_ptr<IZuviApi> AApi, const QString& AAviso)

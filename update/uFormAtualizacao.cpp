@@ -21,6 +21,14 @@ QString UmaCasa(double AValor) {
 
 } // namespace
 
+int PosicaoDaBarra(qint64 ARecebido, qint64 ATotal) {
+    if (ATotal <= 0 || ARecebido <= 0)
+        return 0;
+    if (ARecebido >= ATotal)
+        return 100;
+    return int((ARecebido * 100 + ATotal / 2) / ATotal);
+}
+
 QString TextoDoAndamento(qint64 ARecebido, qint64 ATotal) {
     const double mb = 1048576.0;
     return UmaCasa(double(std::max<qint64>(ARecebido, 0)) / mb) + QStringLiteral(" de ") +
@@ -167,7 +175,7 @@ void TFormAtualizacao::AtualizarAndamento() {
     if (!FAndamento || !FPublicada)
         return;
     const qint64 recebido = FAndamento->Recebido();
-    FBarra->setValue(PercentualRecebido(recebido, FPublicada->Tamanho));
+    FBarra->setValue(PosicaoDaBarra(recebido, FPublicada->Tamanho));
     FTexto->setText(TextoDoAndamento(recebido, FPublicada->Tamanho));
 }
 

@@ -78,5 +78,7 @@ private:
     bool FConferiu = false;
 };
 
+// The bar's position for the bytes received: a percentage rounded to the nearest, 0 to 100.
+int PosicaoDaBarra(qint64 ARecebido, qint64 ATotal);
 // "12,5 de 48,0 MB": the bytes received and the total in mebibytes with one decimal.
 QString TextoDoAndamento(qint64 ARecebido, qint64 ATotal);

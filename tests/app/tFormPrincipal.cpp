@@ -1,0 +1,435 @@
+#include "app/uContexto.h"
+#include "app/uFormPrincipal.h"
+#include "app/uPagina.h"
+#include "backend/uZuviApi.h"
+#include "records/uModelos.h"
+#include "tests/server/apoio/uServidorTeste.h"
+#include "tests/update/uServidorLocal.h"
+#include "ui/uComponentes.h"
+#include "ui/uMensagem.h"
+#include "update/uAtualizacao.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+#include <QThreadPool>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(TPaginaId)
+
+namespace {
+
+// A page that has what the real pages will have: a member, a relation, unsaved changes, an
+// edit field; and that notes what the window hands it.
+class TPaginaTeste : public TPagina {
+public:
+    TPaginaTeste(QWidget* APai, TContexto& AContexto, const QString& ATitulo)
+        : TPagina(APai, AContexto, ATitulo, QStringLiteral("teste")), FEdicao(new QLineEdit(this)) {
+        FEdicao->setGeometry(40, 120, 200, 30);
+    }
+    std::optional<TSocioResumo> SocioAtual() const override { return FSocio; }
+    void TrazerSocio(const TSocioResumo& ASocio) override { FTrazido = ASocio.Id; }
+    QString RelacaoAtual() const override { return FRelacao; }
+    void TrazerRelacao(const QString& ATitulo) override { FRelacaoTrazida = ATitulo; }
+    bool Pendente() const override { return FPendente; }
+    void Mostrar() override { ++FMostrada; }
+
+    std::optional<TSocioResumo> FSocio;
+    QString FRelacao;
+    bool FPendente = false;
+    int FMostrada = 0;
+    std::optional<QString> FTrazido;
+    std::optional<QString> FRelacaoTrazida;
+    QLineEdit* FEdicao;
+};
+
+QList<TDefinicaoPagina> PaginasDeTeste() {
+    QList<TDefinicaoPagina> paginas = PaginasDoPrograma();
+    for (TDefinicaoPagina& definicao : paginas)
+        definicao.Criar = [titulo = definicao.Titulo](QWidget* APai, TContexto& AContexto,
+                                                      TFormPrincipal&) -> TPagina* {
+            return new TPaginaTeste(APai, AContexto, titulo);
+        };
+    return paginas;
+}
+
+TPaginaTeste* Teste(TFormPrincipal& AJanela, TPaginaId AId) {
+    return static_cast<TPaginaTeste*>(AJanela.Pagina(AId));
+}
+
+std::shared_ptr<ISessao> SessaoDe(const QString& APerfil, const QStringList& APermissoes) {
+    TCredencial credencial;
+    credencial.TenantId = QStringLiteral("t1");
+    credencial.UsuarioId = QStringLiteral("u1");
+    credencial.Nome = QStringLiteral("Ana Souza");
+    credencial.Perfil = APerfil;
+    credencial.Permissoes = APermissoes;
+    return std::make_shared<TSessao>(nullptr, credencial, QStringLiteral("Colônia Z-1"));
+}
+
+const QStringList Todas = {"representados.ler", "representados.editar", "documentos.gerar",
+                           "mensalidades.ler",  "mensalidades.editar",  "configuracoes.ler"};
+
+QStringList Visiveis(const TFormPrincipal& AJanela) {
+    QStringList captions;
+    for (const TFormPrincipal::TItemMenu& item : AJanela.Itens())
+        if (item.Opcao->isVisibleTo(&AJanela))
+            captions << item.Opcao->Caption();
+    return captions;
+}
+
+TSocioResumo Socio(const QString& AId) {
+    TSocioResumo socio;
+    socio.Id = AId;
+    socio.Nome = QStringLiteral("Maria da Silva");
+    return socio;
+}
+
+// The answers the message boxes give, and what they asked.
+struct TCaixas {
+    QList<bool> Respostas;
+    QStringList Perguntas;
+    QStringList Avisos;
+    TApresentador Anterior;
+    TCaixas() {
+        Anterior = DefinirApresentador([this](TCaixa ACaixa, const QString& ATexto) {
+            if (ACaixa == TCaixa::Pergunta) {
+                Perguntas << ATexto;
+                return Respostas.isEmpty() ? false : Respostas.takeFirst();
+            }
+            Avisos << ATexto;
+            return true;
+        });
+    }
+    ~TCaixas() { DefinirApresentador(Anterior); }
+};
+
+// Lets every background task end and delivers what it posted.
+void Assentar() {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+}
+
+const QString Descartar = QStringLiteral("Há alterações que não foram salvas. Sair e descartar?");
+
+} // namespace
+
+class TTesteFormPrincipal : public QObject {
+    Q_OBJECT
+
+private slots:
+    void permissoes_data() {
+        QTest::addColumn<QString>("perfil");
+        QTest::addColumn<QStringList>("permissoes");
+        QTest::addColumn<QStringList>("menu");
+        QTest::newRow("administrador com tudo")
+            << "administrador" << Todas
+            << QStringList{"Início",  "Sócios",  "Mensalidades", "Listas",  "Documentos",
+                           "Gráfica", "Modelos", "Entidade",     "Usuários"};
+        QTest::newRow("operador com tudo não vê usuários")
+            << "operador" << Todas
+            << QStringList{"Início",     "Sócios",  "Mensalidades", "Listas",
+                           "Documentos", "Gráfica", "Modelos",      "Entidade"};
+        QTest::newRow("gestor sem permissões vê usuários")
+            << "Gestor" << QStringList{} << QStringList{"Início", "Usuários"};
+        QTest::newRow("gerente não é gestão")
+            << "gerente" << QStringList{} << QStringList{"Início"};
+        QTest::newRow("só ler sócios") << "operador" << QStringList{"representados.ler"}
+                                       << QStringList{"Início", "Sócios", "Listas"};
+        QTest::newRow("documentos em maiúsculas abre três")
+            << "operador" << QStringList{"DOCUMENTOS.GERAR"}
+            << QStringList{"Início", "Documentos", "Gráfica", "Modelos"};
+        QTest::newRow("receber sem ler não mostra mensalidades")
+            << "operador" << QStringList{"mensalidades.editar"} << QStringList{"Início"};
+        QTest::newRow("mensalidades e entidade")
+            << "owner" << QStringList{"mensalidades.ler", "configuracoes.ler"}
+            << QStringList{"Início", "Mensalidades", "Entidade", "Usuários"};
+    }
+    void permissoes() {
+        QFETCH(QString, perfil);
+        QFETCH(QStringList, permissoes);
+        QFETCH(QStringList, menu);
+        TFormPrincipal janela(nullptr, SessaoDe(perfil, permissoes), PaginasDeTeste());
+        janela.show();
+        QCOMPARE(Visiveis(janela), menu);
+        QCOMPARE(janela.PaginaVisivel(), janela.Pagina(TPaginaId::pgInicio));
+        // The visible entries are stacked without gaps, one slot each.
+        int y = Escala(104);
+        for (const TFormPrincipal::TItemMenu& item : janela.Itens()) {
+            if (!item.Opcao->isVisibleTo(&janela))
+                continue;
+            QCOMPARE(item.Opcao->y(), y);
+            y += item.Opcao->height() + Escala(6);
+        }
+        QVERIFY(y <= janela.RotuloUsuario()->y());
+        // A module the session does not allow does not open.
+        janela.AbrirModulo(TModulo::mdMensalidades);
+        const bool mensalidades = menu.contains(QStringLiteral("Mensalidades"));
+        QCOMPARE(janela.PaginaVisivel() == janela.Pagina(TPaginaId::pgMensalidades), mensalidades);
+    }
+
+    void cabecalhoDaJanela() {
+        TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        QCOMPARE(janela.windowTitle(), QStringLiteral("Tarvelim - Colônia Z-1"));
+        QCOMPARE(janela.RotuloEntidade()->text(), QStringLiteral("Colônia Z-1"));
+        QCOMPARE(janela.RotuloUsuario()->text(), QStringLiteral("Ana Souza"));
+        QCOMPARE(janela.OpcaoAtualizar()->Caption(), QStringLiteral("Atualizar sistema"));
+    }
+
+    void trocarDePagina_data() {
+        QTest::addColumn<TPaginaId>("origem");
+        QTest::addColumn<QString>("socio"); // member chosen on the origin page
+        QTest::addColumn<QString>("relacao");
+        QTest::addColumn<TPaginaId>("destino");
+        QTest::addColumn<QString>("socioTrazido"); // "-": none handed over
+        QTest::addColumn<QString>("relacaoTrazida");
+        using enum TPaginaId;
+        QTest::newRow("sócio escolhido vai para mensalidades") << pgSocios << "s1"
+                                                               << "" << pgMensalidades << "s1"
+                                                               << "-";
+        QTest::newRow("sócio de mensalidades fica lá") << pgMensalidades << "s2"
+                                                       << "" << pgSocios << "-"
+                                                       << "-";
+        QTest::newRow("sem sócio escolhido") << pgSocios << ""
+                                             << "" << pgMensalidades << "-"
+                                             << "-";
+        QTest::newRow("outra página não leva sócio") << pgDocumentos << "s3"
+                                                     << "" << pgMensalidades << "-"
+                                                     << "-";
+        QTest::newRow("relação vai para listas") << pgSocios << "s1"
+                                                 << "Aniversariantes do mês" << pgListas << "-"
+                                                 << "Aniversariantes do mês";
+        QTest::newRow("todos os sócios vão para listas") << pgSocios << ""
+                                                         << "" << pgListas << "-"
+                                                         << "";
+        QTest::newRow("de mensalidades para listas não leva relação")
+            << pgMensalidades << "s2"
+            << "Devedores" << pgListas << "-"
+            << "-";
+    }
+    void trocarDePagina() {
+        QFETCH(TPaginaId, origem);
+        QFETCH(QString, socio);
+        QFETCH(QString, relacao);
+        QFETCH(TPaginaId, destino);
+        QFETCH(QString, socioTrazido);
+        QFETCH(QString, relacaoTrazida);
+        TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        janela.show();
+        TPaginaTeste* de = Teste(janela, origem);
+        TPaginaTeste* para = Teste(janela, destino);
+        if (!socio.isEmpty())
+            de->FSocio = Socio(socio);
+        de->FRelacao = relacao;
+        janela.MostrarPagina(de, false);
+        janela.Barra()->SetTexto(QStringLiteral("maria"));
+        const int mostrada = para->FMostrada;
+
+        janela.MostrarPagina(para, true);
+        QCOMPARE(para->FTrazido.value_or(QStringLiteral("-")), socioTrazido);
+        QCOMPARE(para->FRelacaoTrazida.value_or(QStringLiteral("-")), relacaoTrazida);
+        QCOMPARE(janela.PaginaVisivel(), para);
+        QCOMPARE(para->FMostrada, mostrada + 1);
+        QVERIFY(janela.Barra()->Texto().isEmpty());
+        for (const TFormPrincipal::TItemMenu& item : janela.Itens()) {
+            QCOMPARE(item.Opcao->Marcada(), item.Pagina == para);
+            QCOMPARE(item.Pagina->isVisibleTo(&janela), item.Pagina == para);
+        }
+    }
+
+    void cliqueNoMenu() {
+        TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        janela.show();
+        for (const TFormPrincipal::TItemMenu& item : janela.Itens()) {
+            item.Opcao->Clicar();
+            QCOMPARE(janela.PaginaVisivel(), item.Pagina);
+            QVERIFY(item.Opcao->Marcada());
+        }
+    }
+
+    void fechar_data() {
+        QTest::addColumn<QList<TPaginaId>>("pendentes");
+        QTest::addColumn<QList<bool>>("respostas");
+        QTest::addColumn<int>("perguntas");
+        QTest::addColumn<bool>("fecha");
+        QTest::addColumn<TPaginaId>("visivel");
+        using enum TPaginaId;
+        QTest::newRow("nada pendente")
+            << QList<TPaginaId>{} << QList<bool>{} << 0 << true << pgInicio;
+        QTest::newRow("descarta") << QList<TPaginaId>{pgSocios} << QList<bool>{true} << 1 << true
+                                  << pgSocios;
+        QTest::newRow("não descarta")
+            << QList<TPaginaId>{pgSocios} << QList<bool>{false} << 1 << false << pgSocios;
+        QTest::newRow("duas, a segunda segura")
+            << QList<TPaginaId>{pgSocios, pgEntidade} << QList<bool>{true, false} << 2 << false
+            << pgEntidade;
+        QTest::newRow("duas, a primeira segura") << QList<TPaginaId>{pgSocios, pgEntidade}
+                                                 << QList<bool>{false} << 1 << false << pgSocios;
+    }
+    void fechar() {
+        QFETCH(QList<TPaginaId>, pendentes);
+        QFETCH(QList<bool>, respostas);
+        QFETCH(int, perguntas);
+        QFETCH(bool, fecha);
+        QFETCH(TPaginaId, visivel);
+        TCaixas caixas;
+        caixas.Respostas = respostas;
+        TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        janela.show();
+        for (TPaginaId id : pendentes)
+            Teste(janela, id)->FPendente = true;
+        janela.OpcaoSair()->Clicar();
+        QCOMPARE(caixas.Perguntas.size(), perguntas);
+        for (const QString& pergunta : caixas.Perguntas)
+            QCOMPARE(pergunta, Descartar);
+        QCOMPARE(janela.isVisible(), !fecha);
+        QCOMPARE(janela.PaginaVisivel(), janela.Pagina(visivel));
+        if (fecha)
+            QCOMPARE(janela.result(), int(QDialog::Rejected));
+    }
+
+    void fecharPeloBotaoDaJanela() {
+        TCaixas caixas;
+        caixas.Respostas = {false};
+        TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        janela.show();
+        Teste(janela, TPaginaId::pgDocumentos)->FPendente = true;
+        QVERIFY(!janela.close());
+        QVERIFY(janela.isVisible());
+        QCOMPARE(caixas.Perguntas, QStringList{Descartar});
+        // Escape does not close the main window.
+        QTest::keyClick(&janela, Qt::Key_Escape);
+        QVERIFY(janela.isVisible());
+    }
+
+    void sessaoRecusadaVoltaAoLogin() {
+        TServidorTeste servidor;
+        QVERIFY2(servidor.Disponivel(), qPrintable(servidor.Erro()));
+        const TTenantTeste tenant = servidor.NovoTenant();
+        auto api = std::make_shared<TZuviApi>(servidor.Endereco(), servidor.ArquivoCa());
+        auto sessao = std::make_shared<TSessao>(api, tenant.Codigo, QStringLiteral("admin"),
+                                                tenant.Usuario(QStringLiteral("admin")).Senha);
+        TCaixas caixas;
+        TFormPrincipal janela(nullptr, sessao, PaginasDeTeste());
+        janela.show();
+        TPaginaTeste* pagina = Teste(janela, TPaginaId::pgSocios);
+        pagina->FPendente = true; // a refused session leaves without asking
+
+        // A read that works, then one the server no longer accepts (token expired, renewal
+        // refused).
+        const QString tenantPath = sessao->Caminho(QString());
+        bool lido = false;
+        pagina->Executor().Executar([sessao, tenantPath] { return sessao->Api()->Ler(tenantPath); },
+                                    [&](std::optional<TJson>) { lido = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(lido, 20000);
+        const TJson recusa = {
+            {"error",
+             {{"code", "unauthenticated"}, {"message", "Sua sessão terminou. Entre de novo."}}}};
+        servidor.ExpirarAcessos();
+        servidor.Falha({{"caminho", "/auth/renovar"}, {"status", 401}, {"corpo", recusa}});
+        pagina->Executor().Executar([sessao, tenantPath] { return sessao->Api()->Ler(tenantPath); },
+                                    [](std::optional<TJson>) {});
+        QTRY_VERIFY2_WITH_TIMEOUT(!janela.isVisible(), qPrintable(caixas.Avisos.join('|')), 20000);
+        QCOMPARE(janela.result(), TFormPrincipal::ResultadoVoltar);
+        QVERIFY(!janela.Aviso().isEmpty());
+        QVERIFY(caixas.Perguntas.isEmpty());
+        QVERIFY(caixas.Avisos.isEmpty());
+        servidor.LimparFalhas();
+    }
+
+    void outraFalhaDaPaginaMostraOErro() {
+        TCaixas caixas;
+        TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        janela.show();
+        TPaginaTeste* pagina = Teste(janela, TPaginaId::pgSocios);
+        pagina->Executor().Executar(
+            []() -> int {
+                throw EZuviErro(QStringLiteral("not-found"), QStringLiteral("Não encontrado."));
+            },
+            [](int) {});
+        QTRY_COMPARE_WITH_TIMEOUT(caixas.Avisos, QStringList{QStringLiteral("Não encontrado.")},
+                                  10000);
+        QVERIFY(janela.isVisible());
+        // The window's own runner ignores what is not a refused session.
+        janela.Executor().Executar(
+            []() -> int { throw EZuviErro(QStringLiteral("internal"), QStringLiteral("Falhou.")); },
+            [](int) {});
+        Assentar();
+        QVERIFY(janela.isVisible());
+        QCOMPARE(caixas.Avisos.size(), 1);
+    }
+
+    void teclado_data() {
+        QTest::addColumn<bool>("naEdicao"); // focus in an edit field of the page
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("modificadores");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("naBusca");
+        QTest::addColumn<QString>("textoDaBusca");
+        QTest::newRow("Ctrl+K") << false << int(Qt::Key_K) << int(Qt::ControlModifier) << "" << true
+                                << "";
+        QTest::newRow("Ctrl+K na edição")
+            << true << int(Qt::Key_K) << int(Qt::ControlModifier) << "" << true << "";
+        QTest::newRow("letra") << false << int(Qt::Key_M) << 0 << "m" << true << "m";
+        QTest::newRow("dígito") << false << int(Qt::Key_1) << 0 << "1" << true << "1";
+        QTest::newRow("barra só foca") << false << int(Qt::Key_Slash) << 0 << "/" << true << "";
+        QTest::newRow("letra na edição fica nela")
+            << true << int(Qt::Key_M) << 0 << "m" << false << "";
+        QTest::newRow("Ctrl+C não busca")
+            << false << int(Qt::Key_C) << int(Qt::ControlModifier) << "" << false << "";
+        QTest::newRow("espaço não busca") << false << int(Qt::Key_Space) << 0 << " " << false << "";
+    }
+    void teclado() {
+        QFETCH(bool, naEdicao);
+        QFETCH(int, tecla);
+        QFETCH(int, modificadores);
+        QFETCH(QString, texto);
+        QFETCH(bool, naBusca);
+        QFETCH(QString, textoDaBusca);
+        TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        TPaginaTeste* inicio = Teste(janela, TPaginaId::pgInicio);
+        QWidget* foco = naEdicao ? static_cast<QWidget*>(inicio->FEdicao)
+                                 : static_cast<QWidget*>(janela.Itens().at(1).Opcao);
+        foco->setFocus();
+        QCOMPARE(QApplication::focusWidget(), foco);
+        QTest::keyClick(foco, Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
+        QCOMPARE(QApplication::focusWidget() == janela.Barra()->Edicao(), naBusca);
+        QCOMPARE(janela.Barra()->Texto(), textoDaBusca);
+        if (naEdicao && !naBusca)
+            QCOMPARE(inicio->FEdicao->text(), texto);
+    }
+
+    void versaoNovaNaAbertura_data() {
+        QTest::addColumn<QByteArray>("versao");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("marcada");
+        QTest::newRow("mais nova") << QByteArray("99.0.1") << "Atualizar para 99.0.1" << true;
+        QTest::newRow("a mesma") << QByteArray(TARVELIM_VERSAO) << "Atualizar sistema" << false;
+        QTest::newRow("sem resposta") << QByteArray() << "Atualizar sistema" << false;
+    }
+    void versaoNovaNaAbertura() {
+        QFETCH(QByteArray, versao);
+        QFETCH(QString, caption);
+        QFETCH(bool, marcada);
+        TServidorLocal servidor;
+        if (!versao.isEmpty())
+            servidor.Responder("/versao.json",
+                               {200, R"({"versao":")" + versao +
+                                         R"(","arquivo":"t.run","sha256":")" + QByteArray(64, 'a') +
+                                         R"(","tamanho":10})"});
+        DefinirUrlDeAtualizacao(servidor.Base());
+        TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        janela.show();
+        QTRY_VERIFY_WITH_TIMEOUT(servidor.Pedidos("/versao.json") == 1, 10000);
+        Assentar();
+        QCOMPARE(janela.OpcaoAtualizar()->Caption(), caption);
+        QCOMPARE(janela.OpcaoAtualizar()->Marcada(), marcada);
+        DefinirUrlDeAtualizacao(QString());
+    }
+};
+
+QTEST_MAIN(TTesteFormPrincipal)
+#include "tFormPrincipal.moc"

@@ -1,0 +1,179 @@
+#include "app/uPrograma.h"
+#include "platform/uIni.h"
+
+#include <QtTest>
+
+#include <map>
+
+Q_DECLARE_METATYPE(TEnderecos)
+
+namespace {
+
+TEnderecos Enderecos(const QString& AServidor, const QString& ACa, const QString& AAtualizacao) {
+    return TEnderecos{AServidor, ACa, AAtualizacao};
+}
+
+} // namespace
+
+class TTestePrograma : public QObject {
+    Q_OBJECT
+
+private slots:
+    void versao_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperada");
+        QTest::newRow("três partes") << "0.1.0"
+                                     << "0.1.0";
+        QTest::newRow("quarta parte não aparece") << "2.3.4.5"
+                                                  << "2.3.4";
+        QTest::newRow("faltam partes") << "1.2"
+                                       << "1.2.0";
+        QTest::newRow("só o maior") << "7"
+                                    << "7.0.0";
+        QTest::newRow("vazia") << ""
+                               << "";
+        QTest::newRow("sem número") << "beta"
+                                    << "";
+    }
+    void versao() {
+        QFETCH(QString, texto);
+        QFETCH(QString, esperada);
+        QCOMPARE(VersaoEmTresPartes(texto), esperada);
+    }
+
+    void versaoDoPrograma() {
+        // The build's own version, three numbers.
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
+                    .match(VersaoDoPrograma())
+                    .hasMatch());
+    }
+
+    void opcoes_data() {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<QString>("servidor");
+        QTest::addColumn<QString>("ca");
+        QTest::addColumn<QString>("atualizacao");
+        QTest::addColumn<QString>("capturas");
+        QTest::addColumn<bool>("ajuda");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("nada") << QStringList{} << ""
+                              << ""
+                              << ""
+                              << "" << false << "";
+        QTest::newRow("separados") << QStringList{"--servidor", "https://a.b",   "--ca",
+                                                  "/x/ca.pem",  "--atualizacao", "https://c.d/"}
+                                   << "https://a.b"
+                                   << "/x/ca.pem"
+                                   << "https://c.d/"
+                                   << "" << false << "";
+        QTest::newRow("com igual")
+            << QStringList{"--servidor=https://a.b", "--ca=/x/ca.pem"} << "https://a.b"
+            << "/x/ca.pem"
+            << ""
+            << "" << false << "";
+        QTest::newRow("capturas") << QStringList{"--capturas", "/tmp/c",    "--codigo",
+                                                 "ABC",        "--usuario", "ana"}
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "/tmp/c" << false << "";
+        QTest::newRow("capturas sem usuário")
+            << QStringList{"--capturas", "/tmp/c", "--codigo", "ABC"} << ""
+            << ""
+            << ""
+            << "/tmp/c" << false << "--capturas precisa de --codigo e --usuario.";
+        QTest::newRow("ajuda") << QStringList{"--ajuda"} << ""
+                               << ""
+                               << ""
+                               << "" << true << "";
+        QTest::newRow("valor faltando") << QStringList{"--servidor"} << ""
+                                        << ""
+                                        << ""
+                                        << "" << false << "Falta o valor de --servidor.";
+        QTest::newRow("desconhecida") << QStringList{"--porta", "1"} << ""
+                                      << ""
+                                      << ""
+                                      << "" << false << "Opção desconhecida: --porta";
+        QTest::newRow("senha recusada")
+            << QStringList{"--senha", "segredo"} << ""
+            << ""
+            << ""
+            << "" << false << "A senha não vai na linha de comando: ela é lida da entrada padrão.";
+        QTest::newRow("senha com igual recusada")
+            << QStringList{"--senha=segredo"} << ""
+            << ""
+            << ""
+            << "" << false << "A senha não vai na linha de comando: ela é lida da entrada padrão.";
+    }
+    void opcoes() {
+        QFETCH(QStringList, argumentos);
+        const TOpcoes opcoes = LerOpcoes(argumentos);
+        QTEST(opcoes.Enderecos.Servidor, "servidor");
+        QTEST(opcoes.Enderecos.Ca, "ca");
+        QTEST(opcoes.Enderecos.Atualizacao, "atualizacao");
+        QTEST(opcoes.Capturas, "capturas");
+        QTEST(opcoes.Ajuda, "ajuda");
+        QTEST(opcoes.Erro, "erro");
+    }
+
+    void enderecos_data() {
+        QTest::addColumn<TEnderecos>("linha");
+        QTest::addColumn<QStringList>("ambiente"); // NAME=value
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<TEnderecos>("padrao");
+        QTest::addColumn<TEnderecos>("esperado");
+        const TEnderecos nada;
+        const QByteArray ini = "[servidor]\nendereco=https://ini\nca=/ini/ca.pem\n"
+                               "atualizacao=https://ini-atualiza/\n";
+        QTest::newRow("nada em lugar nenhum")
+            << nada << QStringList{} << QByteArray() << nada << nada;
+        QTest::newRow("só o padrão da compilação")
+            << nada << QStringList{} << QByteArray() << Enderecos("https://p", "", "https://pa/")
+            << Enderecos("https://p", "", "https://pa/");
+        QTest::newRow("o arquivo vence o padrão")
+            << nada << QStringList{} << ini << Enderecos("https://p", "", "https://pa/")
+            << Enderecos("https://ini", "/ini/ca.pem", "https://ini-atualiza/");
+        QTest::newRow("o ambiente vence o arquivo")
+            << nada
+            << QStringList{"TARVELIM_SERVIDOR=https://amb", "TARVELIM_CA=/amb/ca.pem",
+                           "TARVELIM_ATUALIZACAO=https://amb-atualiza/"}
+            << ini << nada << Enderecos("https://amb", "/amb/ca.pem", "https://amb-atualiza/");
+        QTest::newRow("a linha de comando vence tudo")
+            << Enderecos("https://linha", "/linha/ca.pem", "https://linha-atualiza/")
+            << QStringList{"TARVELIM_SERVIDOR=https://amb", "TARVELIM_CA=/amb/ca.pem"} << ini
+            << Enderecos("https://p", "", "")
+            << Enderecos("https://linha", "/linha/ca.pem", "https://linha-atualiza/");
+        QTest::newRow("cada um da sua origem")
+            << Enderecos("https://linha", "", "") << QStringList{"TARVELIM_CA=/amb/ca.pem"} << ini
+            << nada << Enderecos("https://linha", "/amb/ca.pem", "https://ini-atualiza/");
+        QTest::newRow("vazio ou brancos não contam")
+            << Enderecos("  ", "", "") << QStringList{"TARVELIM_SERVIDOR=   "} << QByteArray()
+            << Enderecos("https://p", "", "") << Enderecos("https://p", "", "");
+        QTest::newRow("valores aparados")
+            << Enderecos(" https://linha ", "", "") << QStringList{} << QByteArray() << nada
+            << Enderecos("https://linha", "", "");
+    }
+    void enderecos() {
+        QFETCH(TEnderecos, linha);
+        QFETCH(QStringList, ambiente);
+        QFETCH(QByteArray, ini);
+        QFETCH(TEnderecos, padrao);
+        QFETCH(TEnderecos, esperado);
+        std::map<QString, QString> variaveis;
+        for (const QString& par : ambiente)
+            variaveis[par.section(QLatin1Char('='), 0, 0)] = par.section(QLatin1Char('='), 1);
+        const TEnderecos obtido = ResolverEnderecos(
+            linha,
+            [&](const QString& ANome) {
+                const auto v = variaveis.find(ANome);
+                return v == variaveis.end() ? QString() : v->second;
+            },
+            TIni::DoTexto(ini), padrao);
+        QCOMPARE(obtido.Servidor, esperado.Servidor);
+        QCOMPARE(obtido.Ca, esperado.Ca);
+        QCOMPARE(obtido.Atualizacao, esperado.Atualizacao);
+    }
+};
+
+QTEST_GUILESS_MAIN(TTestePrograma)
+#include "tPrograma.moc"

@@ -55,7 +55,8 @@ const char* KColunas =
 } // namespace
 
 std::vector<std::string> TConta::PermissoesEfetivas() const {
-    return Permissoes ? *Permissoes : PermissoesPadrao(Perfil);
+    // An empty list reads as the profile's defaults, as the client reads it.
+    return Permissoes && !Permissoes->empty() ? *Permissoes : PermissoesPadrao(Perfil);
 }
 
 std::string TContas::CriarTenant(TBanco& ABanco, const std::string& ANome,

@@ -271,12 +271,18 @@ void TServidor::Rotas() {
     auto& h = *FHttp;
 
     h.Post("/auth/token", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] { return FContas.Trocar(TextoDe(LerCorpo(req.body), "token")).dump(); });
     });
     h.Post("/auth/renovar", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] { return FContas.Renovar(TextoDe(LerCorpo(req.body), "sessao")).dump(); });
     });
     h.Post("/auth/sair", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             TJson corpo = LerCorpo(req.body);
             if (auto it = corpo.find("sessao"); it != corpo.end() && it->is_string())
@@ -285,6 +291,8 @@ void TServidor::Rotas() {
         });
     });
     h.Post("/v1/fn/authenticateTenantInternalUser", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             TJson corpo = LerCorpo(req.body);
             const TJson& dados = ObjetoDe(corpo, "data");
@@ -294,6 +302,8 @@ void TServidor::Rotas() {
         });
     });
     h.Post(R"(/v1/fn/([A-Za-z0-9_]+))", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             TIdentidade quem = FContas.Identificar(req.get_header_value("Authorization"));
             TJson corpo = LerCorpo(req.body);
@@ -303,6 +313,8 @@ void TServidor::Rotas() {
         });
     });
     h.Post("/v1/store/get", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             TIdentidade quem = FContas.Identificar(req.get_header_value("Authorization"));
             TJson corpo = LerCorpo(req.body);
@@ -323,6 +335,8 @@ void TServidor::Rotas() {
         });
     });
     h.Post("/v1/store/query", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             TIdentidade quem = FContas.Identificar(req.get_header_value("Authorization"));
             TConsultaDoc consulta = LerConsulta(LerCorpo(req.body));
@@ -331,6 +345,8 @@ void TServidor::Rotas() {
         });
     });
     h.Post("/v1/store/commit", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             TIdentidade quem = FContas.Identificar(req.get_header_value("Authorization"));
             TLoteDoc lote = LerLote(LerCorpo(req.body));
@@ -345,6 +361,8 @@ void TServidor::Rotas() {
         });
     });
     h.Put("/v1/storage/objeto", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             TIdentidade quem = FContas.Identificar(req.get_header_value("Authorization"));
             if (!req.has_param("caminho"))
@@ -360,6 +378,8 @@ void TServidor::Rotas() {
         });
     });
     h.Post("/v1/storage/url", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             TIdentidade quem = FContas.Identificar(req.get_header_value("Authorization"));
             TCaminho caminho = LerCaminho(TextoDe(LerCorpo(req.body), "caminho"));
@@ -372,6 +392,8 @@ void TServidor::Rotas() {
         });
     });
     h.Get(R"(/v1/storage/baixar/([0-9a-f]{64}))", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         try {
             auto objeto = FArmazem.ObjetoPorChave(req.matches[1].str());
             if (!objeto) {
@@ -388,62 +410,63 @@ void TServidor::Rotas() {
     });
 }
 
+bool TServidor::Antes(const Request& req, Response& res) {
+    if (req.path.rfind("/teste/", 0) == 0) {
+        if (Loopback(req.remote_addr))
+            return false;
+        Erro(res, 403, "permission-denied", "Missing or insufficient permissions.");
+        return true;
+    }
+    std::optional<TFalha> falha;
+    {
+        std::lock_guard trava(FTravaTeste);
+        FRegistro.push_back(EntradaDoRegistro(req));
+        if (FRegistro.size() > 2000)
+            FRegistro.pop_front();
+        for (auto it = FFalhas.begin(); it != FFalhas.end(); ++it) {
+            if (it->Caminho != req.path)
+                continue;
+            falha = *it;
+            if (--it->Vezes <= 0)
+                FFalhas.erase(it);
+            break;
+        }
+    }
+    if (!falha)
+        return false;
+    if (falha->Atraso > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(falha->Atraso));
+    if (falha->Derrubar) {
+        // Headers promise a body that never comes: the connection just ends.
+        res.status = 200;
+        res.set_content_provider(
+            64, KJson, [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+        return true;
+    }
+    if (falha->Abortar) {
+        auto e = ErroConflito();
+        Erro(res, e.Status(), e.Codigo(), e.what());
+        return true;
+    }
+    if (falha->Bruto) {
+        res.status = falha->Status ? falha->Status : 200;
+        res.set_content(*falha->Bruto, "text/html; charset=utf-8");
+        return true;
+    }
+    if (falha->Status) {
+        res.status = falha->Status;
+        res.set_content(falha->Corpo ? falha->Corpo->dump() : std::string(), KJson);
+        return true;
+    }
+    return false;
+}
+
 void TServidor::RotasDeTeste() {
     auto& h = *FHttp;
 
-    h.set_pre_routing_handler([this](const Request& req, Response& res) {
-        if (req.path.rfind("/teste/", 0) == 0) {
-            if (!Loopback(req.remote_addr)) {
-                Erro(res, 403, "permission-denied", "Missing or insufficient permissions.");
-                return TResposta::Handled;
-            }
-            return TResposta::Unhandled;
-        }
-        std::optional<TFalha> falha;
-        {
-            std::lock_guard trava(FTravaTeste);
-            FRegistro.push_back(EntradaDoRegistro(req));
-            if (FRegistro.size() > 2000)
-                FRegistro.pop_front();
-            for (auto it = FFalhas.begin(); it != FFalhas.end(); ++it) {
-                if (it->Caminho != req.path)
-                    continue;
-                falha = *it;
-                if (--it->Vezes <= 0)
-                    FFalhas.erase(it);
-                break;
-            }
-        }
-        if (!falha)
-            return TResposta::Unhandled;
-        if (falha->Atraso > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(falha->Atraso));
-        if (falha->Derrubar) {
-            // Headers promise a body that never comes: the connection just ends.
-            res.status = 200;
-            res.set_content_provider(
-                64, KJson, [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-            return TResposta::Handled;
-        }
-        if (falha->Abortar) {
-            auto e = ErroConflito();
-            Erro(res, e.Status(), e.Codigo(), e.what());
-            return TResposta::Handled;
-        }
-        if (falha->Bruto) {
-            res.status = falha->Status ? falha->Status : 200;
-            res.set_content(*falha->Bruto, "text/html; charset=utf-8");
-            return TResposta::Handled;
-        }
-        if (falha->Status) {
-            res.status = falha->Status;
-            res.set_content(falha->Corpo ? falha->Corpo->dump() : std::string(), KJson);
-            return TResposta::Handled;
-        }
-        return TResposta::Unhandled;
-    });
-
-    h.Post("/teste/reiniciar", [this](const Request&, Response& res) {
+    h.Post("/teste/reiniciar", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             FArmazem.Esvaziar();
             FContas.EsquecerFalhas();
@@ -457,6 +480,8 @@ void TServidor::RotasDeTeste() {
         });
     });
     h.Post("/teste/tenant", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             TJson corpo = LerCorpo(req.body);
             std::string nome = corpo.value("nome", std::string("Entidade de Teste"));
@@ -509,6 +534,8 @@ void TServidor::RotasDeTeste() {
         });
     });
     h.Post("/teste/documentos", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             TLoteDoc lote = LerLote(LerCorpo(req.body));
             FArmazem.Gravar(lote);
@@ -519,6 +546,8 @@ void TServidor::RotasDeTeste() {
         });
     });
     h.Post("/teste/relogio", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             TJson corpo = LerCorpo(req.body);
             if (auto a = corpo.find("agora"); a != corpo.end()) {
@@ -536,6 +565,8 @@ void TServidor::RotasDeTeste() {
         });
     });
     h.Post("/teste/validade", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             TJson corpo = LerCorpo(req.body);
             auto a = corpo.find("acesso");
@@ -545,13 +576,17 @@ void TServidor::RotasDeTeste() {
             return std::string("{}");
         });
     });
-    h.Post("/teste/expirar", [this](const Request&, Response& res) {
+    h.Post("/teste/expirar", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             FContas.ExpirarAcessos();
             return std::string("{}");
         });
     });
     h.Post("/teste/falhas", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             TJson corpo = LerCorpo(req.body);
             TFalha f;
@@ -572,7 +607,9 @@ void TServidor::RotasDeTeste() {
             return std::string("{}");
         });
     });
-    h.Post("/teste/falhas/limpar", [this](const Request&, Response& res) {
+    h.Post("/teste/falhas/limpar", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             std::lock_guard trava(FTravaTeste);
             FFalhas.clear();
@@ -581,6 +618,8 @@ void TServidor::RotasDeTeste() {
         });
     });
     h.Post("/teste/escrita-externa", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             TJson corpo = LerCorpo(req.body);
             TExterna e{LerCaminhoDocumento(TextoDe(corpo, "caminho")).Texto, LerLote(corpo)};
@@ -589,7 +628,9 @@ void TServidor::RotasDeTeste() {
             return std::string("{}");
         });
     });
-    h.Get("/teste/registro", [this](const Request&, Response& res) {
+    h.Get("/teste/registro", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             std::lock_guard trava(FTravaTeste);
             TJson lista = TJson::array();
@@ -598,7 +639,9 @@ void TServidor::RotasDeTeste() {
             return TJson{{"pedidos", lista}}.dump();
         });
     });
-    h.Post("/teste/registro/limpar", [this](const Request&, Response& res) {
+    h.Post("/teste/registro/limpar", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
         Tratar(res, [&] {
             std::lock_guard trava(FTravaTeste);
             FRegistro.clear();

@@ -18,7 +18,9 @@
 
 namespace httplib {
 class SSLServer;
-}
+struct Request;
+struct Response;
+} // namespace httplib
 
 namespace zuvi {
 
@@ -65,6 +67,8 @@ private:
 
     void Rotas();
     void RotasDeTeste();
+    // Test mode: logs the request and plays a scripted fault; true when it answered.
+    bool Antes(const httplib::Request& AReq, httplib::Response& ARes);
     std::string Base(const std::string& AHost) const;
     void Externas(const TLoteDoc& ALote);
 

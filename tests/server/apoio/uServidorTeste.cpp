@@ -56,9 +56,16 @@ httplib::Client& TServidorTeste::Http() {
 TRespostaTeste TServidorTeste::Pedir(const std::string& AMetodo, const std::string& ACaminho,
                                      const std::string& ACorpo, const std::string& AAcesso,
                                      const std::string& ATipo) {
-    httplib::Headers cabecalhos;
+    std::vector<std::pair<std::string, std::string>> cabecalhos;
     if (!AAcesso.empty())
-        cabecalhos.emplace("Authorization", "Bearer " + AAcesso);
+        cabecalhos.emplace_back("Authorization", "Bearer " + AAcesso);
+    return PedirCom(AMetodo, ACaminho, ACorpo, cabecalhos, ATipo);
+}
+
+TRespostaTeste TServidorTeste::PedirCom(
+    const std::string& AMetodo, const std::string& ACaminho, const std::string& ACorpo,
+    const std::vector<std::pair<std::string, std::string>>& ACabecalhos, const std::string& ATipo) {
+    httplib::Headers cabecalhos(ACabecalhos.begin(), ACabecalhos.end());
     auto& h = Http();
     httplib::Result r = AMetodo == "GET" ? h.Get(ACaminho.c_str(), cabecalhos)
                         : AMetodo == "PUT"

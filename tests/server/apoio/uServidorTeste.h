@@ -13,6 +13,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 using TJson = nlohmann::ordered_json;
 
@@ -105,6 +107,11 @@ public:
     TRespostaTeste Pedir(const std::string& AMetodo, const std::string& ACaminho,
                          const std::string& ACorpo, const std::string& AAcesso = {},
                          const std::string& ATipo = "application/json; charset=utf-8");
+    // With headers of the test's choosing (for malformed credentials).
+    TRespostaTeste PedirCom(const std::string& AMetodo, const std::string& ACaminho,
+                            const std::string& ACorpo,
+                            const std::vector<std::pair<std::string, std::string>>& ACabecalhos,
+                            const std::string& ATipo = "application/json; charset=utf-8");
     TRespostaTeste Post(const std::string& ACaminho, const TJson& ACorpo,
                         const std::string& AAcesso = {});
     // Logs in through the protocol: {"result" of the login function, "acesso", "sessao",

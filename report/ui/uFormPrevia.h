@@ -115,5 +115,6 @@ private:
     QLabel* FSituacao = nullptr;
 };
 
-// Renders a sample preview window (a member list) offscreen to a PNG, for the capture command.
+// Renders a sample preview window (a member list) offscreen to a PNG, for the capture command;
+// needs a QApplication; throws ERelatorio when the PNG cannot be written.
 void CapturarPrevia(const QString& AArquivoPng);

@@ -12,7 +12,7 @@ TPagina::TPagina(QWidget* APai, TContexto& AContexto, const QString& ATitulo,
     : TFaixa(APai), FContexto(&AContexto),
       FTitulo(TRotulo::Novo(this, ATitulo, 18, CorTexto, true)),
       FSubtitulo(TRotulo::Novo(this, ASubtitulo, 10, CorApoio, false)),
-      FExecutor(std::make_unique<TExecutor>([this](const EErro& AErro) { MostrarFalha(AErro); })) {
+      FExecutor(std::make_unique<TExecutor>([this](const EErro& AErro) { TratarFalha(AErro); })) {
     SetColor(CorFundo);
     OrganizarCabecalho();
 }
@@ -31,9 +31,13 @@ void TPagina::OrganizarCabecalho() {
                             subtitulo.height() + Escala(4));
 }
 
-void TPagina::MostrarFalha(const EErro& AErro) {
+void TPagina::TratarFalha(const EErro& AErro) {
     if (!FContexto->SessaoRecusada(AErro))
-        MostrarErro(AErro);
+        MostrarFalha(AErro);
+}
+
+void TPagina::MostrarFalha(const EErro& AErro) {
+    MostrarErro(AErro);
 }
 
 std::optional<TSocioResumo> TPagina::SocioAtual() const {

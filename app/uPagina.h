@@ -33,8 +33,11 @@ public:
 
     // Places the title and the subtitle.
     virtual void OrganizarCabecalho();
-    // The runner's failure handler: a session the backend no longer accepts goes back to the
-    // login window; anything else is shown with MostrarErro.
+    // What a failure of the page's work goes through (the page's runner uses it; the page's
+    // other runners should too): a session the backend no longer accepts goes back to the login
+    // window, anything else to MostrarFalha.
+    void TratarFalha(const EErro& AErro);
+    // Shows a failure of the page's work; by default with MostrarErro.
     virtual void MostrarFalha(const EErro& AErro);
     // The page became visible: refresh.
     virtual void Mostrar() {}

@@ -169,6 +169,43 @@ private slots:
         QCOMPARE(janela.PaginaVisivel() == janela.Pagina(TPaginaId::pgMensalidades), mensalidades);
     }
 
+    void permissoesDoServidor_data() {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QStringList>("menu");
+        QTest::newRow("administrador")
+            << "adm" << QStringList{"Início",  "Sócios",  "Mensalidades", "Listas",  "Documentos",
+                                    "Gráfica", "Modelos", "Entidade",     "Usuários"};
+        QTest::newRow("operador que lê sócios")
+            << "op" << QStringList{"Início", "Sócios", "Listas"};
+        QTest::newRow("gestor de documentos")
+            << "ges" << QStringList{"Início", "Documentos", "Gráfica", "Modelos", "Usuários"};
+        QTest::newRow("consulta de mensalidades e entidade")
+            << "con" << QStringList{"Início", "Mensalidades", "Entidade"};
+    }
+    void permissoesDoServidor() {
+        QFETCH(QString, login);
+        QFETCH(QStringList, menu);
+        TServidorTeste servidor;
+        QVERIFY2(servidor.Disponivel(), qPrintable(servidor.Erro()));
+        static const TTenantTeste tenant = servidor.NovoTenant({
+            {QStringLiteral("adm"), QStringLiteral("administrador")},
+            {QStringLiteral("op"), QStringLiteral("operador"), {"representados.ler"}},
+            {QStringLiteral("ges"), QStringLiteral("gestor"), {"documentos.gerar"}},
+            {QStringLiteral("con"),
+             QStringLiteral("consulta"),
+             {"mensalidades.ler", "configuracoes.ler"}},
+        });
+        auto api = std::make_shared<TZuviApi>(servidor.Endereco(), servidor.ArquivoCa());
+        auto sessao =
+            std::make_shared<TSessao>(api, tenant.Codigo, login, tenant.Usuario(login).Senha);
+        {
+            TFormPrincipal janela(nullptr, sessao, PaginasDeTeste());
+            janela.show();
+            QCOMPARE(Visiveis(janela), menu);
+        }
+        sessao->Encerrar();
+    }
+
     void cabecalhoDaJanela() {
         TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
         QCOMPARE(janela.windowTitle(), QStringLiteral("Tarvelim - Colônia Z-1"));

@@ -4,6 +4,16 @@
 
 #include <QFile>
 
+#include <csignal>
+
+namespace {
+// Writing to a server that just died must fail the request, not end the test.
+const bool GSemSigpipe = [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}();
+} // namespace
+
 TServidorTeste::TServidorTeste() {
     QString arquivo = qEnvironmentVariable("TARVELIM_SERVIDOR_ARQUIVO");
     FCa = qEnvironmentVariable("TARVELIM_SERVIDOR_CA");

@@ -1,0 +1,163 @@
+// The server killed with SIGKILL in the middle of a stream of commits: every commit it
+// answered is there after it starts again on the same folder.
+
+#include "tests/server/apoio/uServidorTeste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+const QString KPrograma = QStringLiteral(TARVELIM_BINARIOS "/server/zuvi-local");
+
+} // namespace
+
+class TesteQueda : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FPasta;
+
+    QString Dados() const { return FPasta.filePath("dados"); }
+
+    // Starts "serve" and waits for the port file; returns the base URL.
+    QString Subir(QProcess& AProcesso, const QString& AArquivoPorta) {
+        AProcesso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        AProcesso.start(KPrograma, {"serve", "--dados", Dados(), "--testes", "--porta", "0",
+                                    "--arquivo-porta", AArquivoPorta});
+        if (!AProcesso.waitForStarted())
+            return {};
+        for (int i = 0; i < 400 && !QFile::exists(AArquivoPorta); ++i) {
+            if (AProcesso.state() != QProcess::Running)
+                return {};
+            QThread::msleep(25);
+        }
+        QFile f(AArquivoPorta);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return "https://127.0.0.1:" + QString::fromUtf8(f.readAll()).trimmed();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(QFile::exists(KPrograma));
+        QCOMPARE(QProcess::execute(KPrograma, {"init", "--dados", Dados()}), 0);
+    }
+
+    void commitsRespondidosSobrevivem() {
+        QProcess servidor;
+        QString url = Subir(servidor, FPasta.filePath("porta1"));
+        QVERIFY(!url.isEmpty());
+        const QString ca = Dados() + "/ca.pem";
+        TServidorTeste controle(url, ca);
+        TTenantTeste t = controle.NovoTenant();
+        TJson sessao = controle.Entrar(t.Codigo, "admin", t.Usuario("admin").Senha);
+        const std::string acesso = sessao["acesso"];
+
+        std::mutex trava;
+        std::vector<int> respondidos;
+        QSemaphore metade;
+        std::thread escritor([&] {
+            TServidorTeste cliente(url, ca);
+            int falhas = 0;
+            for (int i = 0; i < 400 && falhas < 3; ++i) {
+                TJson lote = {
+                    {"escritas",
+                     TJson::array(
+                         {{{"tipo", "set"},
+                           {"caminho",
+                            t.Caminho("representados/c" + QString::number(i)).toStdString()},
+                           {"dados", {{"i", i}}}}})}};
+                TRespostaTeste r = cliente.Post("/v1/store/commit", lote, acesso);
+                if (r.Status == 200) {
+                    std::lock_guard g(trava);
+                    respondidos.push_back(i);
+                    if (respondidos.size() == 100)
+                        metade.release();
+                } else {
+                    ++falhas;
+                }
+            }
+            metade.release();
+        });
+        metade.acquire();
+        servidor.kill();
+        servidor.waitForFinished();
+        escritor.join();
+        QVERIFY(respondidos.size() >= 100);
+
+        // Starts again on the same folder; the old token still works.
+        QProcess denovo;
+        QString url2 = Subir(denovo, FPasta.filePath("porta2"));
+        QVERIFY(!url2.isEmpty());
+        TServidorTeste depois(url2, ca);
+        TJson caminhos = TJson::array();
+        for (int i : respondidos)
+            caminhos.push_back(t.Caminho("representados/c" + QString::number(i)).toStdString());
+        TRespostaTeste r = depois.Post("/v1/store/get", {{"caminhos", caminhos}}, acesso);
+        QCOMPARE(r.Status, 200);
+        for (std::size_t k = 0; k < respondidos.size(); ++k)
+            QCOMPARE(r.Json["docs"][k]["dados"]["i"].get<int>(), respondidos[k]);
+
+        // SIGTERM: a clean stop.
+        denovo.terminate();
+        QVERIFY(denovo.waitForFinished(30000));
+        QCOMPARE(denovo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(denovo.exitCode(), 0);
+    }
+
+    void errosDeLinhaDeComando_data() {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<int>("saida");
+        QTest::newRow("no command") << QStringList{} << 2;
+        QTest::newRow("unknown command") << QStringList{"apagar"} << 2;
+        QTest::newRow("unknown option")
+            << QStringList{"serve", "--dados", "x", "--cor", "azul"} << 2;
+        QTest::newRow("bad port") << QStringList{"serve", "--dados", "x", "--porta", "70000"} << 2;
+        QTest::newRow("folder not initialised")
+            << QStringList{"serve", "--dados", "/nao/existe", "--porta", "0"} << 1;
+        QTest::newRow("initialised twice") << QStringList{"init", "--dados", "{dados}"} << 1;
+        QTest::newRow("tests off loopback")
+            << QStringList{"serve",   "--dados",  "{dados}", "--endereco",
+                           "0.0.0.0", "--testes", "--porta", "0"}
+            << 1;
+    }
+    void errosDeLinhaDeComando() {
+        QFETCH(QStringList, argumentos);
+        QFETCH(int, saida);
+        argumentos.replaceInStrings("{dados}", Dados());
+        QProcess p;
+        p.start(KPrograma, argumentos);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), saida);
+        QByteArray erro = p.readAllStandardError();
+        QVERIFY2(erro.startsWith("zuvi-local: "), erro.constData());
+    }
+
+    void bancoCorrompido() {
+        QTemporaryDir outra;
+        QString pasta = outra.filePath("d");
+        QCOMPARE(QProcess::execute(KPrograma, {"init", "--dados", pasta}), 0);
+        QFile banco(pasta + "/zuvi.db");
+        QVERIFY(banco.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        banco.write(QByteArray(8192, 'x'));
+        banco.close();
+        QFile::remove(pasta + "/zuvi.db-wal");
+        QProcess p;
+        p.start(KPrograma, {"serve", "--dados", pasta, "--porta", "0"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(p.readAllStandardError().contains("zuvi.db"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteQueda)
+#include "tQueda.moc"

@@ -32,9 +32,9 @@ constexpr int EsperaDoEncerramento = 1500;
 bool EditorDeTexto(const QWidget* AWidget) {
     if (AWidget == nullptr)
         return false;
-    if (const auto* edicao = qobject_cast<const QLineEdit*>(AWidget))
-        return !edicao->isReadOnly();
-    return qobject_cast<const QTextEdit*>(AWidget) != nullptr ||
+    // A read-only edit counts too: a choice field takes typed letters to pick its options.
+    return qobject_cast<const QLineEdit*>(AWidget) != nullptr ||
+           qobject_cast<const QTextEdit*>(AWidget) != nullptr ||
            qobject_cast<const QPlainTextEdit*>(AWidget) != nullptr ||
            qobject_cast<const QAbstractSpinBox*>(AWidget) != nullptr;
 }

@@ -413,6 +413,9 @@ private slots:
         QTest::newRow("barra só foca") << false << int(Qt::Key_Slash) << 0 << "/" << true << "";
         QTest::newRow("letra na edição fica nela")
             << true << int(Qt::Key_M) << 0 << "m" << false << "";
+        // A read-only edit (a choice field) keeps its letters to pick options.
+        QTest::newRow("letra em edição só de leitura fica nela")
+            << true << int(Qt::Key_S) << 0 << "" << false << "";
         QTest::newRow("Ctrl+C não busca")
             << false << int(Qt::Key_C) << int(Qt::ControlModifier) << "" << false << "";
         QTest::newRow("espaço não busca") << false << int(Qt::Key_Space) << 0 << " " << false << "";
@@ -428,6 +431,7 @@ private slots:
         janela.show();
         QVERIFY(QTest::qWaitForWindowActive(&janela));
         TPaginaTeste* inicio = Teste(janela, TPaginaId::pgInicio);
+        inicio->FEdicao->setReadOnly(QByteArray(QTest::currentDataTag()).contains("leitura"));
         QWidget* foco = naEdicao ? static_cast<QWidget*>(inicio->FEdicao)
                                  : static_cast<QWidget*>(janela.Itens().at(1).Opcao);
         foco->setFocus();

@@ -1,0 +1,84 @@
+#include "app/uContexto.h"
+#include "backend/uZuviApi.h"
+
+#include <QtTest>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// A session whose logout waits until the test lets it go, as a backend that does not answer.
+class TSessaoPresa : public TSessao {
+public:
+    TSessaoPresa() : TSessao(nullptr, TCredencial{}, QString()) {}
+    void Encerrar() override {
+        std::unique_lock trava(FTrava);
+        ++FEncerrada;
+        FSolta.wait(trava, [this] { return FLivre; });
+    }
+    void Soltar() {
+        const std::lock_guard trava(FTrava);
+        FLivre = true;
+        FSolta.notify_all();
+    }
+    int Encerrada() {
+        const std::lock_guard trava(FTrava);
+        return FEncerrada;
+    }
+
+private:
+    std::mutex FTrava;
+    std::condition_variable FSolta;
+    bool FLivre = false;
+    int FEncerrada = 0;
+};
+
+} // namespace
+
+class TTesteContexto : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sessaoRecusada_data() {
+        QTest::addColumn<QString>("codigo"); // empty: a plain EErro
+        QTest::addColumn<bool>("recusada");
+        QTest::newRow("não autenticado") << "unauthenticated" << true;
+        QTest::newRow("sem permissão") << "permission-denied" << false;
+        QTest::newRow("sem conexão") << "sem_conexao" << false;
+        QTest::newRow("outro erro") << "" << false;
+    }
+    void sessaoRecusada() {
+        QFETCH(QString, codigo);
+        QFETCH(bool, recusada);
+        TContexto contexto(std::make_shared<TSessao>(nullptr, TCredencial{}, QString()));
+        QStringList avisos;
+        contexto.AoRecusarSessao = [&](const QString& AMensagem) { avisos << AMensagem; };
+        const QString mensagem = QStringLiteral("Entre para continuar.");
+        const bool resultado = codigo.isEmpty()
+                                   ? contexto.SessaoRecusada(EErro(mensagem))
+                                   : contexto.SessaoRecusada(EZuviErro(codigo, mensagem));
+        QCOMPARE(resultado, recusada);
+        QCOMPARE(avisos, recusada ? QStringList{mensagem} : QStringList{});
+    }
+
+    void encerrarNaoPrendeOChamador() {
+        auto sessao = std::make_shared<TSessaoPresa>();
+        EncerrarSessao(sessao);
+        QTRY_COMPARE(sessao->Encerrada(), 1);
+        // The logout is stuck: waiting gives up instead of holding the caller.
+        QVERIFY(!EsperarEncerramentos(20));
+        sessao->Soltar();
+        QVERIFY(EsperarEncerramentos(10000));
+        QCOMPARE(sessao->Encerrada(), 1);
+    }
+
+    void encerrarSemSessao() {
+        EncerrarSessao(nullptr);
+        QVERIFY(EsperarEncerramentos(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TTesteContexto)
+#include "tContexto.moc"

@@ -7,6 +7,7 @@
 #include "app/uPrograma.h"
 #include "entity/uPaginaEntidade.h"
 #include "records/uModelos.h"
+#include "report/ui/uFormPrevia.h"
 #include "ui/uCampos.h"
 #include "ui/uCaptura.h"
 #include "ui/uComponentes.h"
@@ -84,9 +85,13 @@ TCapturas::TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi,
     : FPasta(std::move(APasta)), FApi(std::move(AApi)), FSessao(std::move(ASessao)) {}
 
 void TCapturas::Gravar(QWidget* AWidget, const QString& ANome) {
+    GravarCom([AWidget](const QString& AArquivo) { CapturarWidget(AWidget, AArquivo); }, ANome);
+}
+
+void TCapturas::GravarCom(const std::function<void(const QString&)>& AGerar, const QString& ANome) {
     const QString arquivo = QDir(FPasta).filePath(
         QStringLiteral("%1-%2.png").arg(FGravadas.size() + 1, 2, 10, QLatin1Char('0')).arg(ANome));
-    CapturarWidget(AWidget, arquivo);
+    AGerar(arquivo);
     FGravadas << arquivo;
 }
 
@@ -104,6 +109,8 @@ bool TCapturas::Esperar(const std::function<bool()>& ACondicao, int AMs) {
 QList<TCaptura> CapturasDoPrograma() {
     return {
         {QStringLiteral("atualizacao"), CapturarAtualizacao},
+        {QStringLiteral("previa"),
+         [](TCapturas& C) { C.GravarCom(CapturarPrevia, QStringLiteral("previa-relatorio")); }},
         {QStringLiteral("entidade"),
          [](TCapturas& C) {
              CapturarEntidade(C.Sessao(), [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });

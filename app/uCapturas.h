@@ -26,6 +26,9 @@ public:
     // Writes the picture of AWidget (shown offscreen when it is a hidden window) as
     // "NN-ANome.png", NN counting the pictures in order. Raises EErro when it cannot.
     void Gravar(QWidget* AWidget, const QString& ANome);
+    // The same numbering for a picture that AGerar writes itself to the path it is given.
+    void GravarCom(const std::function<void(const QString& AArquivo)>& AGerar,
+                   const QString& ANome);
     // Runs the event loop until ACondicao holds or AMs milliseconds passed; whether it holds.
     static bool Esperar(const std::function<bool()>& ACondicao, int AMs);
     const QStringList& Gravadas() const { return FGravadas; }

@@ -17,7 +17,7 @@ TBanco::TBanco(const std::string& AArquivo, bool ACriar) {
         Executar("PRAGMA journal_mode=WAL");
         // An answered commit must survive a crash.
         Executar("PRAGMA synchronous=FULL");
-        Executar("PRAGMA cache_size=-16000");
+        Executar("PRAGMA cache_size=-8000");
     } catch (...) {
         sqlite3_close(FDb);
         FDb = nullptr;
@@ -162,7 +162,7 @@ TConexoes::TUso::~TUso() {
     if (!sqlite3_get_autocommit(FBanco->Bruto()))
         sqlite3_exec(FBanco->Bruto(), "ROLLBACK", nullptr, nullptr, nullptr);
     std::lock_guard trava(FPool->FTrava);
-    if (FPool->FLivres.size() < 64)
+    if (FPool->FLivres.size() < 32)
         FPool->FLivres.push_back(std::move(FBanco));
 }
 

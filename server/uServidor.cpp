@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <strings.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
@@ -173,6 +174,12 @@ TServidor::TServidor(TConfigServidor AConfig, TArmazem& AArmazem,
     int linhas = FConfig.Linhas;
     FHttp->new_task_queue = [linhas] { return new httplib::ThreadPool(linhas); };
     FHttp->set_tcp_nodelay(true);
+    // The library's default also sets SO_REUSEPORT, which lets a second server share a port
+    // that is in use instead of failing.
+    FHttp->set_socket_options([](int ASocket) {
+        int sim = 1;
+        ::setsockopt(ASocket, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
+    });
     FHttp->set_payload_max_length(KMaxCorpo);
     FHttp->set_keep_alive_max_count(10000);
     FHttp->set_read_timeout(30, 0);

@@ -32,7 +32,7 @@ struct TConfigServidor {
     bool Testes = false;
     std::string UrlPublica; // origin of download addresses; empty: the request's Host
     std::int64_t ValidadeAcesso = 3600;
-    int Linhas = 16; // request threads
+    int Linhas = 64; // request threads (an idle kept-alive connection holds one)
 };
 
 bool Loopback(const std::string& AEndereco);

@@ -114,6 +114,31 @@ private slots:
         QCOMPARE(denovo.exitCode(), 0);
     }
 
+    // A second server on the same folder, or on a port that is taken, stops with a message.
+    void emUso() {
+        QProcess servidor;
+        QString url = Subir(servidor, FPasta.filePath("porta3"));
+        QVERIFY(!url.isEmpty());
+        const QString porta = url.mid(url.lastIndexOf(':') + 1);
+        QTemporaryDir outra;
+        QCOMPARE(QProcess::execute(KPrograma, {"init", "--dados", outra.filePath("d")}), 0);
+        struct {
+            QString Pasta, Porta;
+            QByteArray Mensagem;
+        } casos[] = {{Dados(), "0", "outro servidor"}, {outra.filePath("d"), porta, "em uso"}};
+        for (const auto& c : casos) {
+            QProcess p;
+            p.start(KPrograma, {"serve", "--dados", c.Pasta, "--porta", c.Porta});
+            QVERIFY(p.waitForFinished(30000));
+            QCOMPARE(p.exitCode(), 1);
+            QByteArray erro = p.readAllStandardError();
+            QVERIFY2(erro.contains(c.Mensagem), erro.constData());
+        }
+        servidor.terminate();
+        QVERIFY(servidor.waitForFinished(30000));
+        QCOMPARE(servidor.exitCode(), 0);
+    }
+
     void errosDeLinhaDeComando_data() {
         QTest::addColumn<QStringList>("argumentos");
         QTest::addColumn<int>("saida");

@@ -123,8 +123,11 @@ void TCartaoGrupo::Coletar(IRegistro& ARegistro) const {
     for (const TControle& c : FControles) {
         if (c.Visivel)
             ARegistro.Definir(c.Campo->Chave(), c.Visual->Texto());
-        else if (ARegistro.Alterou(CFilhos))
+        else if (ARegistro.Alterou(CFilhos)) {
+            // Emptied on screen too, so a child shown again starts blank.
             ARegistro.Definir(c.Campo->Chave(), QString());
+            c.Visual->SetTexto(QString());
+        }
     }
 }
 

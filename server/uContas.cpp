@@ -60,10 +60,19 @@ std::vector<std::string> TConta::PermissoesEfetivas() const {
 }
 
 std::string TContas::CriarTenant(TBanco& ABanco, const std::string& ANome,
-                                 const std::string& ACodigo, std::int64_t AAgora) {
+                                 const std::string& ACodigo, std::int64_t AAgora,
+                                 const std::string& AId) {
     if (TenantPorCodigo(ABanco, ACodigo))
         throw ErroExistente("Já existe uma entidade com este código de acesso.");
-    std::string id = AleatorioHex(10);
+    std::string id = AId.empty() ? AleatorioHex(10) : AId;
+    if (LerCaminho("tenants/" + id).Segmentos.size() != 2)
+        throw ErroArgumento("Id de entidade inválido: " + id);
+    {
+        TComando c(ABanco, "SELECT 1 FROM tenants WHERE id = ?");
+        c.Texto(1, id);
+        if (c.Passo())
+            throw ErroExistente("Já existe uma entidade com este id.");
+    }
     TComando(ABanco, "INSERT INTO tenants(id, codigo, codigo_busca, nome) VALUES(?, ?, ?, ?)")
         .Texto(1, id)
         .Texto(2, ACodigo)

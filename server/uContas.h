@@ -35,8 +35,10 @@ public:
     explicit TContas(TArmazem& AArmazem) : FArmazem(AArmazem) {}
 
     // Tenants. The access code is unique ignoring case ("already-exists").
+    // AId: the tenant id to use (a new random one when empty).
     static std::string CriarTenant(TBanco& ABanco, const std::string& ANome,
-                                   const std::string& ACodigo, std::int64_t AAgora);
+                                   const std::string& ACodigo, std::int64_t AAgora,
+                                   const std::string& AId = {});
     static std::optional<TTenantInfo> TenantPorCodigo(TBanco& ABanco, const std::string& ACodigo);
 
     // Passwords.

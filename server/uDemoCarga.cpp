@@ -65,7 +65,7 @@ TResultadoDemo CarregarDemo(TArmazem& AArmazem, const TDemo& ADemo, const std::s
             return;
         }
         std::int64_t agora = AgoraMs();
-        r.TenantId = TContas::CriarTenant(b, ADemo.nome, ADemo.codigo, agora);
+        r.TenantId = TContas::CriarTenant(b, ADemo.nome, ADemo.codigo, agora, ADemo.tenantId);
         r.Criado = true;
         for (auto& c : contas) {
             c.Tenant = r.TenantId;

@@ -1,11 +1,13 @@
-// The server killed with SIGKILL in the middle of a stream of commits: every commit it
-// answered is there after it starts again on the same folder.
+// The program's commands on folders of their own: a server killed with SIGKILL in the middle
+// of a stream of commits keeps every commit it answered; SIGTERM stops it cleanly; demo,
+// tenant and usuario make logins that work; bad arguments and folders stop with a message.
 
 #include "tests/server/apoio/uServidorTeste.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
@@ -17,11 +19,15 @@
 
 namespace {
 
+bool DaGestaoDemo(const std::string& APerfil) {
+    return APerfil == "administrador" || APerfil == "owner" || APerfil == "gestor";
+}
+
 const QString KPrograma = QStringLiteral(TARVELIM_BINARIOS "/server/zuvi-local");
 
 } // namespace
 
-class TesteQueda : public QObject {
+class TesteComandos : public QObject {
     Q_OBJECT
 
     QTemporaryDir FPasta;
@@ -139,6 +145,74 @@ private slots:
         QCOMPARE(servidor.exitCode(), 0);
     }
 
+    // Runs a command, feeding AEntrada to its standard input; returns its standard output.
+    QByteArray Rodar(const QStringList& AArgumentos, const QByteArray& AEntrada = {},
+                     int* ASaida = nullptr) {
+        QProcess p;
+        p.start(KPrograma, AArgumentos);
+        p.waitForStarted();
+        p.write(AEntrada);
+        p.closeWriteChannel();
+        p.waitForFinished(60000);
+        if (ASaida)
+            *ASaida = p.exitCode();
+        return p.readAllStandardOutput();
+    }
+
+    void demoTenantUsuario() {
+        QTemporaryDir outra;
+        const QString pasta = outra.filePath("d");
+        QCOMPARE(QProcess::execute(KPrograma, {"init", "--dados", pasta}), 0);
+        QByteArray linha = Rodar({"demo", "--dados", pasta}).trimmed();
+        QRegularExpressionMatch m =
+            QRegularExpression("^acesso: (\\S+) usuario: (\\S+) senha: (\\S+)$").match(linha);
+        QVERIFY2(m.hasMatch(), linha.constData());
+        int saida = -1;
+        // Only once: a second run creates nothing and shows no password.
+        QCOMPARE(Rodar({"demo", "--dados", pasta}, {}, &saida), QByteArray());
+        QCOMPARE(saida, 0);
+
+        QVERIFY(Rodar({"tenant", "--dados", pasta, "--nome", "Colônia Z-3", "--codigo", "Z3"})
+                    .startsWith("tenant: "));
+        Rodar({"tenant", "--dados", pasta, "--nome", "Outra", "--codigo", "z3"}, {}, &saida);
+        QCOMPARE(saida, 1);
+        QByteArray dada = Rodar({"usuario", "--dados", pasta, "--codigo", "z3", "--login", "rosa",
+                                 "--perfil", "gestor"},
+                                "rosa2025pesca\n");
+        QCOMPARE(dada.trimmed(), QByteArray("usuario: rosa criado"));
+        QByteArray gerada = Rodar({"usuario", "--dados", pasta, "--codigo", "Z3", "--login", "ivo",
+                                   "--perfil", "consulta"});
+        QRegularExpressionMatch g =
+            QRegularExpression("^usuario: ivo senha: (\\S+)$").match(gerada.trimmed());
+        QVERIFY2(g.hasMatch(), gerada.constData());
+        Rodar({"usuario", "--dados", pasta, "--codigo", "Z3", "--login", "eva", "--perfil",
+               "consulta"},
+              "curta\n", &saida);
+        QCOMPARE(saida, 1);
+
+        QProcess servidor;
+        servidor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        servidor.start(KPrograma, {"serve", "--dados", pasta, "--porta", "0", "--arquivo-porta",
+                                   outra.filePath("porta")});
+        QVERIFY(servidor.waitForStarted());
+        for (int i = 0; i < 400 && !QFile::exists(outra.filePath("porta")); ++i)
+            QThread::msleep(25);
+        QFile f(outra.filePath("porta"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        TServidorTeste cliente("https://127.0.0.1:" + QString::fromUtf8(f.readAll()).trimmed(),
+                               pasta + "/ca.pem");
+        TJson demo = cliente.Entrar(m.captured(1), m.captured(2), m.captured(3));
+        QVERIFY(DaGestaoDemo(demo["result"]["perfil"].get<std::string>()));
+        TJson rosa = cliente.Entrar("Z3", "ROSA", "rosa2025pesca");
+        QCOMPARE(QString::fromStdString(rosa["result"]["perfil"]), QString("gestor"));
+        TJson ivo = cliente.Entrar("z3", "ivo", g.captured(1));
+        QCOMPARE(QString::fromStdString(ivo["result"]["perfil"]), QString("consulta"));
+        // The test control API is off unless asked for.
+        QCOMPARE(cliente.Post("/teste/reiniciar", TJson::object()).Status, 404);
+        servidor.terminate();
+        QVERIFY(servidor.waitForFinished(30000));
+    }
+
     void errosDeLinhaDeComando_data() {
         QTest::addColumn<QStringList>("argumentos");
         QTest::addColumn<int>("saida");
@@ -184,5 +258,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteQueda)
-#include "tQueda.moc"
+QTEST_GUILESS_MAIN(TesteComandos)
+#include "tComandos.moc"

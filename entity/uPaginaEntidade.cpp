@@ -1,10 +1,17 @@
 #include "entity/uPaginaEntidade.h"
 
 #include "app/uContexto.h"
+#include "backend/uZuviApi.h"
 #include "entity/uFormPortaria.h"
 #include "records/uServicos.h"
 #include "ui/uImagem.h"
 #include "ui/uMensagem.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <cstdio>
 
 namespace {
 
@@ -119,4 +126,35 @@ void TPaginaEntidade::MostrarFalha(const EErro& AErro) {
     FCarregando = false;
     Editor()->Avisar(AvisoPadrao());
     TPaginaEdicao::MostrarFalha(AErro);
+}
+
+void CapturarEntidade(const std::shared_ptr<ISessao>& ASessao,
+                      const std::function<void(QWidget* AJanela, const QString& ANome)>& AGravar) {
+    TContexto contexto(ASessao);
+    auto esperar = [](const std::function<bool()>& ACondicao) {
+        const QDeadlineTimer prazo(20000);
+        while (!ACondicao() && !prazo.hasExpired()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(10);
+        }
+    };
+    {
+        TPaginaEntidade pagina(nullptr, contexto);
+        pagina.resize(Escala(1050), Escala(704));
+        pagina.MostrarDefeso();
+        esperar([&] { return !pagina.Carregando(); });
+        AGravar(&pagina, QStringLiteral("entidade-defeso"));
+    }
+    TDefesoDaCidade defeso;
+    try {
+        defeso = contexto.Defeso()->DaCidade(contexto.Entidade()->Carregar().Cep);
+    } catch (const EZuviErro& erro) {
+        // An entity without an ordinance still gets its other pictures.
+        std::fprintf(stderr, "tarvelim: portaria: %s\n", erro.what());
+        return;
+    }
+    TFormPortaria form(defeso);
+    AGravar(&form, QStringLiteral("portaria"));
+    form.Escolher(0);
+    AGravar(&form, QStringLiteral("portaria-escolhida"));
 }

@@ -9,6 +9,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class TPaginaEntidade : public TPaginaEdicao {
 public:
     TPaginaEntidade(QWidget* APai, TContexto& AContexto);
@@ -39,3 +42,9 @@ private:
     bool FIrAoDefeso = false;
     bool FCarregando = false;
 };
+
+// Offscreen pictures of the entity screens for the capture command: the page on its
+// closed-season tab and the ordinance chooser for the entity's city, as the session sees them.
+// AGravar writes one picture under the name given.
+void CapturarEntidade(const std::shared_ptr<ISessao>& ASessao,
+                      const std::function<void(QWidget* AJanela, const QString& ANome)>& AGravar);

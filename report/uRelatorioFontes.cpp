@@ -1,5 +1,7 @@
 #include "report/uRelatorioFontes.h"
 
+#include "resources/uRecursos.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
@@ -7,7 +9,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <mutex>
 
 namespace {
 
@@ -23,9 +24,7 @@ const QPaintDevice& Dispositivo96() {
 }
 
 const QStringList& FamiliasEmbutidas() {
-    static const QStringList familias{QStringLiteral("Liberation Sans"),
-                                      QStringLiteral("Liberation Serif"),
-                                      QStringLiteral("Liberation Mono"), QStringLiteral("Lato")};
+    static const QStringList familias{FamiliaSans, FamiliaSerifa, FamiliaMono, FamiliaTexto};
     return familias;
 }
 
@@ -52,59 +51,33 @@ const QHash<QString, QString>& Substitutos() {
 }
 
 void GarantirFontes() {
-    static std::once_flag vez;
-    std::call_once(vez, [] { RegistrarFontesRelatorio(); });
+    RegistrarFontesRelatorio();
 }
 
 } // namespace
 
 QStringList RegistrarFontesRelatorio() {
-    static std::mutex trava;
-    static bool feito = false;
-    static QStringList falhas;
-    const std::lock_guard<std::mutex> guarda(trava);
-    if (feito)
-        return falhas;
-    feito = true;
-    static const char* const arquivos[] = {"LiberationSans-Regular",
-                                           "LiberationSans-Bold",
-                                           "LiberationSans-Italic",
-                                           "LiberationSans-BoldItalic",
-                                           "LiberationSerif-Regular",
-                                           "LiberationSerif-Bold",
-                                           "LiberationSerif-Italic",
-                                           "LiberationSerif-BoldItalic",
-                                           "LiberationMono-Regular",
-                                           "LiberationMono-Bold",
-                                           "LiberationMono-Italic",
-                                           "LiberationMono-BoldItalic",
-                                           "Lato-Regular",
-                                           "Lato-Bold",
-                                           "Lato-Italic",
-                                           "Lato-BoldItalic",
-                                           "Lato-Semibold"};
-    QStringList carregadas;
-    for (const char* arquivo : arquivos) {
-        const int id = QFontDatabase::addApplicationFont(
-            QStringLiteral(":/relatorio/fontes/%1.ttf").arg(QLatin1String(arquivo)));
-        if (id >= 0)
-            carregadas += QFontDatabase::applicationFontFamilies(id);
-    }
-    for (const QString& familia : FamiliasEmbutidas())
-        if (!carregadas.contains(familia))
-            falhas << familia;
-    const auto& mapa = Substitutos();
-    for (auto i = mapa.cbegin(); i != mapa.cend(); ++i) {
-        // Qt matches substitutes by the name as written in the template.
-        QString nome = i.key();
-        bool inicio = true;
-        for (QChar& c : nome) {
-            if (inicio)
-                c = c.toUpper();
-            inicio = c == QLatin1Char(' ');
+    static const QStringList falhas = [] {
+        // The font files are the program's own; only the substitutes are the report's.
+        const QStringList faltando = RegistrarFontes();
+        QStringList resultado;
+        for (const QString& familia : FamiliasEmbutidas())
+            if (faltando.contains(familia))
+                resultado << familia;
+        const auto& mapa = Substitutos();
+        for (auto i = mapa.cbegin(); i != mapa.cend(); ++i) {
+            // Qt matches substitutes by the name as written in the template.
+            QString nome = i.key();
+            bool inicio = true;
+            for (QChar& c : nome) {
+                if (inicio)
+                    c = c.toUpper();
+                inicio = c == QLatin1Char(' ');
+            }
+            QFont::insertSubstitution(nome, i.value());
         }
-        QFont::insertSubstitution(nome, i.value());
-    }
+        return resultado;
+    }();
     return falhas;
 }
 

@@ -14,10 +14,11 @@
 
 class QPaintDevice;
 
-// Registers the embedded measuring fonts (Liberation Sans/Serif/Mono, Lato) and the family
-// substitutes used by templates ("Arial", "Times New Roman", "Segoe UI", ...). Safe to call
-// more than once; needs a QGuiApplication. Returns the families that failed to load (empty
-// when all loaded). Layout calls it on first use.
+// Registers the program's embedded fonts (RegistrarFontes), which include the measuring ones
+// (Liberation Sans/Serif/Mono, Lato), and the family substitutes used by templates ("Arial",
+// "Times New Roman", "Segoe UI", ...). Safe to call more than once; needs a QGuiApplication.
+// Returns the measuring families that failed to load (empty when all loaded). Layout calls it
+// on first use.
 QStringList RegistrarFontesRelatorio();
 
 // The embedded family a template's family name is measured with: the known substitutes, the

@@ -27,13 +27,7 @@ public:
             throw ERelatorio(QStringLiteral("O modelo passa do tamanho aceito (16 MB)."));
         bool raiz = false;
         while (!FXml.atEnd()) {
-            const auto token = FXml.readNext();
-            if (token == QXmlStreamReader::DTD)
-                throw ERelatorio(
-                    QStringLiteral("O modelo contém uma declaração DOCTYPE, que não é aceita."));
-            if (token == QXmlStreamReader::EntityReference)
-                throw ERelatorio(
-                    QStringLiteral("O modelo usa uma entidade externa, que não é aceita."));
+            const auto token = Recusar(FXml.readNext());
             if (token == QXmlStreamReader::Invalid && !raiz)
                 break;
             if (token == QXmlStreamReader::StartElement) {
@@ -59,15 +53,20 @@ private:
                 .arg(AMotivo));
     }
 
-    // Reads the next token, refusing what the reader would otherwise accept silently.
-    QXmlStreamReader::TokenType Proximo() {
-        const auto token = FXml.readNext();
-        if (token == QXmlStreamReader::DTD)
+    // What the reader would otherwise accept silently.
+    static QXmlStreamReader::TokenType Recusar(QXmlStreamReader::TokenType AToken) {
+        if (AToken == QXmlStreamReader::DTD)
             throw ERelatorio(
                 QStringLiteral("O modelo contém uma declaração DOCTYPE, que não é aceita."));
-        if (token == QXmlStreamReader::EntityReference)
+        if (AToken == QXmlStreamReader::EntityReference)
             throw ERelatorio(
                 QStringLiteral("O modelo usa uma entidade externa, que não é aceita."));
+        return AToken;
+    }
+
+    // Reads the next token, refusing what the reader would otherwise accept silently.
+    QXmlStreamReader::TokenType Proximo() {
+        const auto token = Recusar(FXml.readNext());
         if (token == QXmlStreamReader::Invalid)
             Falhar(FXml.errorString());
         if (token == QXmlStreamReader::StartElement) {
@@ -79,6 +78,17 @@ private:
             --FProfundidade;
         }
         return token;
+    }
+
+    // Runs AFilho at the start of each child element of the current one, until its end.
+    template <class F> void Filhos(F&& AFilho) {
+        for (;;) {
+            const auto token = Proximo();
+            if (token == QXmlStreamReader::EndElement || FXml.atEnd())
+                break;
+            if (token == QXmlStreamReader::StartElement)
+                AFilho();
+        }
     }
 
     // Skips the rest of the current element.
@@ -129,6 +139,29 @@ private:
 
     QString NomeObjeto() const { return Texto(QStringLiteral("Name")); }
 
+    // A set written as a number (bit i for ANomes[i]) or as the names themselves.
+    int Marcas(const QString& ANome, std::initializer_list<QLatin1String> ANomes) const {
+        const QString texto = Texto(ANome).trimmed();
+        bool ok = false;
+        const int bits = texto.toInt(&ok);
+        if (ok)
+            return bits;
+        int marcas = 0;
+        int bit = 1;
+        for (const QLatin1String nome : ANomes) {
+            if (texto.contains(nome))
+                marcas |= bit;
+            bit <<= 1;
+        }
+        return marcas;
+    }
+
+    // The data set an object names: by its name, or by reference ("frxReport1.Lista").
+    QString ConjuntoDoObjeto() const {
+        const QString nome = Texto(QStringLiteral("DataSetName"));
+        return nome.isEmpty() ? SemPrefixo(Texto(QStringLiteral("DataSet"))) : nome;
+    }
+
     void Contar() {
         if (++FObjetos > MaximoObjetos)
             throw ERelatorio(
@@ -155,12 +188,7 @@ private:
         if (ScriptTemConteudo(Texto(QStringLiteral("ScriptText.Text"))))
             FModelo.Scripts << QStringLiteral(
                 "O modelo depende de script, que este programa não executa.");
-        for (;;) {
-            const auto token = Proximo();
-            if (token == QXmlStreamReader::EndElement || FXml.atEnd())
-                break;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
+        Filhos([this] {
             const QString nome = FXml.name().toString();
             if (nome == QLatin1String("TfrxReportPage"))
                 Pagina();
@@ -170,7 +198,7 @@ private:
                                      .arg(NomeObjeto()));
             else
                 Pular(); // data page, data set list, variables, styles: nothing to print
-        }
+        });
     }
 
     static bool ScriptTemConteudo(const QString& AScript) {
@@ -220,12 +248,7 @@ private:
             {QStringLiteral("TfrxChild"), ETipoBanda::Filha},
             {QStringLiteral("TfrxReportSummary"), ETipoBanda::Sumario},
             {QStringLiteral("TfrxPageFooter"), ETipoBanda::RodapePagina}};
-        for (;;) {
-            const auto token = Proximo();
-            if (token == QXmlStreamReader::EndElement || FXml.atEnd())
-                break;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
+        Filhos([&] {
             const QString nome = FXml.name().toString();
             if (const auto tipo = bandas.constFind(nome); tipo != bandas.cend()) {
                 if (pagina->Bandas.size() >= MaximoBandas)
@@ -236,7 +259,7 @@ private:
             } else {
                 Pular();
             }
-        }
+        });
         FModelo.Paginas.push_back(std::move(pagina));
     }
 
@@ -261,9 +284,7 @@ private:
         if (banda.Altura < 0)
             Falhar(QStringLiteral("altura negativa na banda \"%1\"").arg(banda.Nome));
         banda.Esticar = Logico(QStringLiteral("Stretched"), false);
-        banda.Conjunto = Texto(QStringLiteral("DataSetName"));
-        if (banda.Conjunto.isEmpty())
-            banda.Conjunto = SemPrefixo(Texto(QStringLiteral("DataSet")));
+        banda.Conjunto = ConjuntoDoObjeto();
         const double linhas = Numero(QStringLiteral("RowCount"), 1);
         if (linhas < 0 || linhas > MaximoLinhasBanda)
             Falhar(QStringLiteral("RowCount fora do limite na banda \"%1\"").arg(banda.Nome));
@@ -274,14 +295,7 @@ private:
         banda.NaUltimaPagina = Logico(QStringLiteral("PrintOnLastPage"), true);
         const bool visivel = Logico(QStringLiteral("Visible"), true);
         Eventos(banda.Nome);
-        for (;;) {
-            const auto token = Proximo();
-            if (token == QXmlStreamReader::EndElement || FXml.atEnd())
-                break;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
-            Objeto(banda);
-        }
+        Filhos([&] { Objeto(banda); });
         if (!visivel) {
             banda.Objetos.clear();
             banda.Altura = 0;
@@ -302,20 +316,13 @@ private:
     }
 
     void Moldura(TMoldura& AMoldura) {
-        const QString tipo = Texto(QStringLiteral("Frame.Typ")).trimmed();
-        bool ok = false;
-        const int bits = tipo.toInt(&ok);
-        if (ok) {
-            AMoldura.Esquerda = bits & 1;
-            AMoldura.Direita = bits & 2;
-            AMoldura.Topo = bits & 4;
-            AMoldura.Base = bits & 8;
-        } else {
-            AMoldura.Esquerda = tipo.contains(QLatin1String("ftLeft"));
-            AMoldura.Direita = tipo.contains(QLatin1String("ftRight"));
-            AMoldura.Topo = tipo.contains(QLatin1String("ftTop"));
-            AMoldura.Base = tipo.contains(QLatin1String("ftBottom"));
-        }
+        const int bordas = Marcas(QStringLiteral("Frame.Typ"),
+                                  {QLatin1String("ftLeft"), QLatin1String("ftRight"),
+                                   QLatin1String("ftTop"), QLatin1String("ftBottom")});
+        AMoldura.Esquerda = bordas & 1;
+        AMoldura.Direita = bordas & 2;
+        AMoldura.Topo = bordas & 4;
+        AMoldura.Base = bordas & 8;
         AMoldura.Largura = std::clamp(Numero(QStringLiteral("Frame.Width"), 1), 0.0, 100.0);
         AMoldura.Cor = CorDoModelo(Texto(QStringLiteral("Frame.Color")), Qt::black);
         const QString estilo = Texto(QStringLiteral("Frame.Style"));
@@ -334,20 +341,13 @@ private:
         else if (Tem(QStringLiteral("Font.Size")))
             fonte.Altura = std::abs(Numero(QStringLiteral("Font.Size"), 10)) * 96.0 / 72.0;
         fonte.Altura = std::clamp(fonte.Altura, 1.0, 2000.0);
-        const QString estilo = Texto(QStringLiteral("Font.Style")).trimmed();
-        bool ok = false;
-        const int bits = estilo.toInt(&ok);
-        if (ok) {
-            fonte.Negrito = bits & 1;
-            fonte.Italico = bits & 2;
-            fonte.Sublinhado = bits & 4;
-            fonte.Riscado = bits & 8;
-        } else {
-            fonte.Negrito = estilo.contains(QLatin1String("fsBold"));
-            fonte.Italico = estilo.contains(QLatin1String("fsItalic"));
-            fonte.Sublinhado = estilo.contains(QLatin1String("fsUnderline"));
-            fonte.Riscado = estilo.contains(QLatin1String("fsStrikeOut"));
-        }
+        const int estilo = Marcas(QStringLiteral("Font.Style"),
+                                  {QLatin1String("fsBold"), QLatin1String("fsItalic"),
+                                   QLatin1String("fsUnderline"), QLatin1String("fsStrikeOut")});
+        fonte.Negrito = estilo & 1;
+        fonte.Italico = estilo & 2;
+        fonte.Sublinhado = estilo & 4;
+        fonte.Riscado = estilo & 8;
         fonte.Cor = CorDoModelo(Texto(QStringLiteral("Font.Color")), Qt::black);
         if (fonte.Cor.alpha() == 0)
             fonte.Cor = Qt::black;
@@ -417,9 +417,7 @@ private:
             memo->Entrelinha = std::clamp(Numero(QStringLiteral("LineSpacing"), 2), -100.0, 1000.0);
             memo->Esticar = Esticar();
             memo->Campo = Texto(QStringLiteral("DataField"));
-            memo->Conjunto = Texto(QStringLiteral("DataSetName"));
-            if (memo->Conjunto.isEmpty())
-                memo->Conjunto = SemPrefixo(Texto(QStringLiteral("DataSet")));
+            memo->Conjunto = ConjuntoDoObjeto();
             Pular();
             ABanda.Objetos.push_back(std::move(memo));
         } else if (classe == QLatin1String("TfrxPictureView")) {
@@ -429,9 +427,7 @@ private:
             figura->ManterProporcao = Logico(QStringLiteral("KeepAspectRatio"), true);
             figura->Centralizar = Logico(QStringLiteral("Center"), false);
             figura->Campo = Texto(QStringLiteral("DataField"));
-            figura->Conjunto = Texto(QStringLiteral("DataSetName"));
-            if (figura->Conjunto.isEmpty())
-                figura->Conjunto = SemPrefixo(Texto(QStringLiteral("DataSet")));
+            figura->Conjunto = ConjuntoDoObjeto();
             const QByteArray dados = Hexadecimal(QStringLiteral("Picture.PropData"));
             if (!dados.isEmpty())
                 CarregarEmbutida(*figura, dados);

@@ -31,6 +31,19 @@ QString JsonPrimeiroTexto(const TJson& AObjeto, const QStringList& AChaves) {
     return {};
 }
 
+QString JsonTexto(const TJson& AObjeto, const char* AChave) {
+    return JsonTexto(AObjeto, QString::fromUtf8(AChave));
+}
+
+QString JsonPrimeiroTexto(const TJson& AObjeto, std::initializer_list<const char*> AChaves) {
+    for (const char* chave : AChaves) {
+        QString texto = JsonTexto(AObjeto, chave);
+        if (!texto.isEmpty())
+            return texto;
+    }
+    return {};
+}
+
 QString JsonTextoPresente(const TJson& AObjeto, const QStringList& AChaves) {
     for (const QString& chave : AChaves) {
         if (JsonValor(AObjeto, chave) != nullptr)

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <nlohmann/json.hpp>
 
+#include <initializer_list>
+
 using TJson = nlohmann::ordered_json;
 
 // The value, or nullptr when missing (null counts as missing) or AObjeto is not an object.
@@ -15,6 +17,9 @@ const TJson* JsonValor(const TJson& AObjeto, const QString& AChave);
 // Trimmed text; numbers and booleans give their JSON text; objects, arrays and missing give "".
 QString JsonTexto(const TJson& AObjeto, const QString& AChave);
 QString JsonPrimeiroTexto(const TJson& AObjeto, const QStringList& AChaves);
+// The same for keys written in code.
+QString JsonTexto(const TJson& AObjeto, const char* AChave);
+QString JsonPrimeiroTexto(const TJson& AObjeto, std::initializer_list<const char*> AChaves);
 QString JsonTextoPresente(const TJson& AObjeto, const QStringList& AChaves);
 // A number as double; a string converted with "." as decimal separator (0 when it does not
 // convert); 0 for anything else.

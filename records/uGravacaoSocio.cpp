@@ -10,17 +10,6 @@ namespace {
 
 const QString CStatus = QStringLiteral("statusMatricula");
 
-QString Texto(const TJson& AObjeto, const char* AChave) {
-    return JsonTexto(AObjeto, QString::fromLatin1(AChave));
-}
-
-QString Primeiro(const TJson& AObjeto, std::initializer_list<const char*> AChaves) {
-    QStringList chaves;
-    for (const char* chave : AChaves)
-        chaves << QString::fromLatin1(chave);
-    return JsonPrimeiroTexto(AObjeto, chaves);
-}
-
 TJson Json(const QString& ATexto) {
     return TJson(JsonChave(ATexto));
 }
@@ -61,15 +50,17 @@ bool TGravacaoSocio::ExisteGravado() const {
 }
 
 void TGravacaoSocio::Derivados(TJson& ADestino) const {
-    const QString nomeBusca = FormaDeBusca(Texto(FResultado, "nome"));
+    const QString nomeBusca = FormaDeBusca(JsonTexto(FResultado, "nome"));
     TJson partes = TJson::array();
     for (const QString& parte : nomeBusca.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         if (parte.size() > 1)
             partes.push_back(JsonChave(parte));
     JsonTrocar(ADestino, QStringLiteral("nomeBusca"), Json(nomeBusca));
     JsonTrocar(ADestino, QStringLiteral("nomeParts"), std::move(partes));
-    JsonTrocar(ADestino, QStringLiteral("cpfDigits"), Json(SoDigitos(Texto(FResultado, "cpf"))));
-    JsonTrocar(ADestino, QStringLiteral("rgpBusca"), Json(FormaDeBusca(Texto(FResultado, "rgp"))));
+    JsonTrocar(ADestino, QStringLiteral("cpfDigits"),
+               Json(SoDigitos(JsonTexto(FResultado, "cpf"))));
+    JsonTrocar(ADestino, QStringLiteral("rgpBusca"),
+               Json(FormaDeBusca(JsonTexto(FResultado, "rgp"))));
     JsonTrocar(ADestino, CStatus, Json(JsonTexto(FResultado, CStatus)));
     JsonTrocar(ADestino, QStringLiteral("tenantId"), Json(FTenantId));
     JsonTrocar(ADestino, QStringLiteral("updatedAt"), TLote::Agora());
@@ -80,7 +71,8 @@ TJson TGravacaoSocio::Ficha() const {
     Derivados(d);
     JsonTrocar(d, QStringLiteral("tenantScoped"), true);
     if (FRegistro.Alterou(QStringLiteral("nascimento"))) {
-        const int idade = IdadeEm(LerData(Texto(FResultado, "nascimento")), QDate::currentDate());
+        const int idade =
+            IdadeEm(LerData(JsonTexto(FResultado, "nascimento")), QDate::currentDate());
         JsonTrocar(d, QStringLiteral("idade"), idade < 0 ? TJson("") : TJson(idade));
     }
     if (FRegistro.Novo()) {
@@ -139,25 +131,27 @@ TJson TGravacaoSocio::Indice() const {
     const qsizetype branco = nomeBusca.indexOf(QLatin1Char(' '));
     por("nomePrimeiro", branco < 0 ? nomeBusca : nomeBusca.left(branco));
     por("cpfPrefix3", JsonTexto(e, QStringLiteral("cpfDigits")).left(3));
-    por("nome", Texto(R, "nome"));
-    por("cpf", Texto(R, "cpf"));
-    por("rgp", Texto(R, "rgp"));
+    por("nome", JsonTexto(R, "nome"));
+    por("cpf", JsonTexto(R, "cpf"));
+    por("rgp", JsonTexto(R, "rgp"));
     // The member lists show these two; the search reads them from here.
-    por("matricula", Texto(R, "matricula"));
-    por("statusRgp", Primeiro(R, {"statusRgp", "situacaoRgp", "rgpStatus"}));
-    por("condicaoTrabalho", Primeiro(R, {"condicaoTrabalho", "condicaotrabalho", "estadoSaude"}));
-    comBusca("nomePai", Primeiro(R, {"nomePai", "pai", "filiacao1"}));
-    comBusca("nomeMae", Primeiro(R, {"nomeMae", "mae", "filiacao2"}));
-    comBusca("conjuge", Primeiro(R, {"conjuge", "nomeConjuge", "companheiro", "companheira"}));
-    comBusca("apelido", Primeiro(R, {"apelido", "alcunha"}));
-    comBusca("municipio", Primeiro(R, {"municipio", "cidade", "localidade"}));
-    por("cidade", Texto(R, "cidade"));
-    comBusca("bairro", Texto(R, "bairro"));
-    comBusca("profissao", Primeiro(R, {"profissao", "ocupacao", "funcao"}));
-    const QString celular = Primeiro(R, {"celular", "telefone", "fone"});
+    por("matricula", JsonTexto(R, "matricula"));
+    por("statusRgp", JsonPrimeiroTexto(R, {"statusRgp", "situacaoRgp", "rgpStatus"}));
+    por("condicaoTrabalho",
+        JsonPrimeiroTexto(R, {"condicaoTrabalho", "condicaotrabalho", "estadoSaude"}));
+    comBusca("nomePai", JsonPrimeiroTexto(R, {"nomePai", "pai", "filiacao1"}));
+    comBusca("nomeMae", JsonPrimeiroTexto(R, {"nomeMae", "mae", "filiacao2"}));
+    comBusca("conjuge",
+             JsonPrimeiroTexto(R, {"conjuge", "nomeConjuge", "companheiro", "companheira"}));
+    comBusca("apelido", JsonPrimeiroTexto(R, {"apelido", "alcunha"}));
+    comBusca("municipio", JsonPrimeiroTexto(R, {"municipio", "cidade", "localidade"}));
+    por("cidade", JsonTexto(R, "cidade"));
+    comBusca("bairro", JsonTexto(R, "bairro"));
+    comBusca("profissao", JsonPrimeiroTexto(R, {"profissao", "ocupacao", "funcao"}));
+    const QString celular = JsonPrimeiroTexto(R, {"celular", "telefone", "fone"});
     por("celular", celular);
     por("celularDigits", SoDigitos(celular));
-    por("email", QLocale(QLocale::Portuguese, QLocale::Brazil).toLower(Texto(R, "email")));
+    por("email", QLocale(QLocale::Portuguese, QLocale::Brazil).toLower(JsonTexto(R, "email")));
     const QString imagem = FRegistro.Formulario()->Imagem();
     if (FRegistro.Alterou(imagem))
         por("fotoPerfil", JsonTexto(R, imagem));

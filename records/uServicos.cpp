@@ -17,17 +17,6 @@ const QString CConfiguracoes = QStringLiteral("settings/configuracoes");
 const QString CFichas = QStringLiteral("representados/");
 const QString CIndices = QStringLiteral("search_index_representados");
 
-QString Texto(const TJson& AObjeto, const char* AChave) {
-    return JsonTexto(AObjeto, QString::fromLatin1(AChave));
-}
-
-QString Primeiro(const TJson& AObjeto, std::initializer_list<const char*> AChaves) {
-    QStringList chaves;
-    for (const char* chave : AChaves)
-        chaves << QString::fromLatin1(chave);
-    return JsonPrimeiroTexto(AObjeto, chaves);
-}
-
 QByteArray DeBase64(const QByteArray& ATexto) {
     const auto resultado =
         QByteArray::fromBase64Encoding(ATexto, QByteArray::AbortOnBase64DecodingErrors);
@@ -56,63 +45,63 @@ TSocioResumo Resumo(const IResultado& AResultado, int AIndice) {
     const TJson* d = AResultado.Dados(AIndice);
     if (d == nullptr)
         return r;
-    r.Nome = Texto(*d, "nome");
-    r.NomeBusca = Texto(*d, "nomeBusca");
-    r.Cpf = MascararCpf(Primeiro(*d, {"cpfDigits", "cpf"}));
-    r.Matricula = Texto(*d, "matricula");
-    r.Situacao = Texto(*d, "statusMatricula");
-    r.Rgp = Texto(*d, "rgp");
-    r.Cidade = Texto(*d, "cidade");
+    r.Nome = JsonTexto(*d, "nome");
+    r.NomeBusca = JsonTexto(*d, "nomeBusca");
+    r.Cpf = MascararCpf(JsonPrimeiroTexto(*d, {"cpfDigits", "cpf"}));
+    r.Matricula = JsonTexto(*d, "matricula");
+    r.Situacao = JsonTexto(*d, "statusMatricula");
+    r.Rgp = JsonTexto(*d, "rgp");
+    r.Cidade = JsonTexto(*d, "cidade");
     return r;
 }
 
 TSocio SocioDe(const QString& AId, const TJson& D) {
     TSocio s;
     s.Id = AId;
-    s.Nome = Texto(D, "nome");
-    s.Apelido = Texto(D, "apelido");
-    s.Cpf = MascararCpf(Texto(D, "cpf"));
-    s.Rg = Texto(D, "rg");
-    s.OrgaoRg = Texto(D, "orgaoEmissorRg");
-    s.DataRg = ExibirData(Texto(D, "dataEmissaoRg"));
-    s.Matricula = Texto(D, "matricula");
-    s.DataMatricula = ExibirData(Texto(D, "dataMatricula"));
-    s.Situacao = Texto(D, "statusMatricula");
-    s.Nascimento = ExibirData(Texto(D, "nascimento"));
-    s.Sexo = Texto(D, "sexo");
-    s.EstadoCivil = Texto(D, "estadoCivil");
-    s.Naturalidade = Texto(D, "naturalidade");
-    s.Nacionalidade = Texto(D, "nacionalidade");
-    s.Pai = Texto(D, "pai");
-    s.Mae = Texto(D, "mae");
-    s.Conjuge = Texto(D, "conjuge");
-    s.Cep = Texto(D, "cep");
-    s.Endereco = Texto(D, "endereco");
-    s.Numero = Texto(D, "numero");
-    s.Complemento = Texto(D, "complemento");
-    s.Bairro = Texto(D, "bairro");
-    s.Cidade = Texto(D, "cidade");
-    s.Uf = Texto(D, "uf");
-    s.Celular = Texto(D, "celular");
-    s.Telefone = Texto(D, "telefone");
-    s.Email = Texto(D, "email");
-    s.Rgp = Texto(D, "rgp");
-    s.DataRgp = ExibirData(Texto(D, "dataRgp"));
-    s.Nit = Texto(D, "nit");
-    s.Pis = Texto(D, "pis");
-    s.Caepf = Texto(D, "caepf");
-    s.Cei = Texto(D, "cei");
-    s.Titulo = Texto(D, "tituloEleitoral");
-    s.UfRg = Texto(D, "ufEmissaoRg");
-    s.Ctps = Texto(D, "ctps");
-    s.SerieCtps = Texto(D, "serieCtps");
-    s.Filhos = Texto(D, "filhos");
-    s.Observacao = Texto(D, "observacao");
+    s.Nome = JsonTexto(D, "nome");
+    s.Apelido = JsonTexto(D, "apelido");
+    s.Cpf = MascararCpf(JsonTexto(D, "cpf"));
+    s.Rg = JsonTexto(D, "rg");
+    s.OrgaoRg = JsonTexto(D, "orgaoEmissorRg");
+    s.DataRg = ExibirData(JsonTexto(D, "dataEmissaoRg"));
+    s.Matricula = JsonTexto(D, "matricula");
+    s.DataMatricula = ExibirData(JsonTexto(D, "dataMatricula"));
+    s.Situacao = JsonTexto(D, "statusMatricula");
+    s.Nascimento = ExibirData(JsonTexto(D, "nascimento"));
+    s.Sexo = JsonTexto(D, "sexo");
+    s.EstadoCivil = JsonTexto(D, "estadoCivil");
+    s.Naturalidade = JsonTexto(D, "naturalidade");
+    s.Nacionalidade = JsonTexto(D, "nacionalidade");
+    s.Pai = JsonTexto(D, "pai");
+    s.Mae = JsonTexto(D, "mae");
+    s.Conjuge = JsonTexto(D, "conjuge");
+    s.Cep = JsonTexto(D, "cep");
+    s.Endereco = JsonTexto(D, "endereco");
+    s.Numero = JsonTexto(D, "numero");
+    s.Complemento = JsonTexto(D, "complemento");
+    s.Bairro = JsonTexto(D, "bairro");
+    s.Cidade = JsonTexto(D, "cidade");
+    s.Uf = JsonTexto(D, "uf");
+    s.Celular = JsonTexto(D, "celular");
+    s.Telefone = JsonTexto(D, "telefone");
+    s.Email = JsonTexto(D, "email");
+    s.Rgp = JsonTexto(D, "rgp");
+    s.DataRgp = ExibirData(JsonTexto(D, "dataRgp"));
+    s.Nit = JsonTexto(D, "nit");
+    s.Pis = JsonTexto(D, "pis");
+    s.Caepf = JsonTexto(D, "caepf");
+    s.Cei = JsonTexto(D, "cei");
+    s.Titulo = JsonTexto(D, "tituloEleitoral");
+    s.UfRg = JsonTexto(D, "ufEmissaoRg");
+    s.Ctps = JsonTexto(D, "ctps");
+    s.SerieCtps = JsonTexto(D, "serieCtps");
+    s.Filhos = JsonTexto(D, "filhos");
+    s.Observacao = JsonTexto(D, "observacao");
     return s;
 }
 
 QString FotoDe(const TJson& D) {
-    return Primeiro(D, {"fotoPerfil", "fotografia", "foto"});
+    return JsonPrimeiroTexto(D, {"fotoPerfil", "fotografia", "foto"});
 }
 
 } // namespace
@@ -291,30 +280,30 @@ TEntidadeServico::TEntidadeServico(std::shared_ptr<ISessao> ASessao)
 
 QByteArray TEntidadeServico::Logo(const TJson& AConfiguracoes) const {
     return LerImagem(
-        Primeiro(AConfiguracoes, {"LOGO_URL", "logoUrl", "logoURL", "logo_url", "logo"}));
+        JsonPrimeiroTexto(AConfiguracoes, {"LOGO_URL", "logoUrl", "logoURL", "logo_url", "logo"}));
 }
 
 TEntidade TEntidadeServico::Carregar() {
     TEntidade e;
     if (const std::optional<TJson> c = FSessao->Api()->Ler(FSessao->Caminho(CConfiguracoes))) {
-        e.Nome = Texto(*c, "EMPRESA");
-        e.Cnpj = Texto(*c, "CNPJ");
-        e.Presidente = Texto(*c, "PRESIDENTE");
-        e.CpfPresidente = MascararCpf(Texto(*c, "CPF"));
-        e.EstadoCivil = Texto(*c, "ESTADOCIVIL");
-        e.Cep = Texto(*c, "CEP");
-        e.Endereco = Texto(*c, "ENDERECOENTIDADE");
-        e.Bairro = Texto(*c, "BAIRRO");
-        e.Cidade = Texto(*c, "CIDADE");
-        e.Uf = Texto(*c, "UF");
-        e.Fone = Texto(*c, "FONE");
-        e.Email = Texto(*c, "EMAIL");
-        e.Bacia = Texto(*c, "BACIA");
-        e.Especies = Texto(*c, "ESPECIE");
-        e.InicioDefeso = Texto(*c, "INICIO");
-        e.FimDefeso = Texto(*c, "FIM");
-        e.Norma = Texto(*c, "INI");
-        e.Publicacao = Texto(*c, "PUBLICACAO");
+        e.Nome = JsonTexto(*c, "EMPRESA");
+        e.Cnpj = JsonTexto(*c, "CNPJ");
+        e.Presidente = JsonTexto(*c, "PRESIDENTE");
+        e.CpfPresidente = MascararCpf(JsonTexto(*c, "CPF"));
+        e.EstadoCivil = JsonTexto(*c, "ESTADOCIVIL");
+        e.Cep = JsonTexto(*c, "CEP");
+        e.Endereco = JsonTexto(*c, "ENDERECOENTIDADE");
+        e.Bairro = JsonTexto(*c, "BAIRRO");
+        e.Cidade = JsonTexto(*c, "CIDADE");
+        e.Uf = JsonTexto(*c, "UF");
+        e.Fone = JsonTexto(*c, "FONE");
+        e.Email = JsonTexto(*c, "EMAIL");
+        e.Bacia = JsonTexto(*c, "BACIA");
+        e.Especies = JsonTexto(*c, "ESPECIE");
+        e.InicioDefeso = JsonTexto(*c, "INICIO");
+        e.FimDefeso = JsonTexto(*c, "FIM");
+        e.Norma = JsonTexto(*c, "INI");
+        e.Publicacao = JsonTexto(*c, "PUBLICACAO");
         e.Logo = Logo(*c);
     }
     if (e.Nome.isEmpty())
@@ -350,12 +339,12 @@ TEndereco TEnderecoServico::PorCep(const QString& ACep) {
     const TJson r = FSessao->Api()->Chamar(QStringLiteral("lookupTenantCep"),
                                            TJson{{"cep", JsonChave(SoDigitos(ACep))}});
     TEndereco e;
-    e.Cep = Texto(r, "cep");
-    e.Logradouro = Texto(r, "logradouro");
-    e.Bairro = Texto(r, "bairro");
-    e.Cidade = Texto(r, "localidade");
-    e.Uf = Texto(r, "uf");
-    e.Ibge = Texto(r, "ibge");
+    e.Cep = JsonTexto(r, "cep");
+    e.Logradouro = JsonTexto(r, "logradouro");
+    e.Bairro = JsonTexto(r, "bairro");
+    e.Cidade = JsonTexto(r, "localidade");
+    e.Uf = JsonTexto(r, "uf");
+    e.Ibge = JsonTexto(r, "ibge");
     return e;
 }
 
@@ -379,11 +368,11 @@ QList<TRecibo> TReciboServico::DoSocio(const QString& ASocioId) {
         const TJson* d = meses->Dados(i);
         if (d == nullptr)
             continue;
-        const QString status = Texto(*d, "status").toLower();
+        const QString status = JsonTexto(*d, "status").toLower();
         if (status != QLatin1String("aberta") && status != QLatin1String("parcial") &&
             status != QLatin1String("vencida"))
             continue;
-        const QString v = Texto(*d, "vencimento");
+        const QString v = JsonTexto(*d, "vencimento");
         if (!v.isEmpty() && (vencimento.isEmpty() || v < vencimento))
             vencimento = v;
     }
@@ -396,19 +385,19 @@ QList<TRecibo> TReciboServico::DoSocio(const QString& ASocioId) {
         if (d == nullptr || JsonLogico(*d, QStringLiteral("estornado")))
             continue;
         const QString id = pagamentos->Id(i);
-        const QString numero = Texto(*d, "reciboNumero");
+        const QString numero = JsonTexto(*d, "reciboNumero");
         const QString chave = numero.isEmpty() ? id : numero;
         auto it = porChave.find(chave);
         if (it == porChave.end()) {
             TRecibo novo;
             novo.Numero = numero;
-            novo.Data = LerData(Texto(*d, "dataPagamento"));
-            novo.FormaPagamento = Texto(*d, "formaPagamento");
+            novo.Data = LerData(JsonTexto(*d, "dataPagamento"));
+            novo.FormaPagamento = JsonTexto(*d, "formaPagamento");
             recibos << novo;
             it = porChave.insert(chave, recibos.size() - 1);
         }
         TRecibo& r = recibos[*it];
-        const QString referencia = Texto(*d, "referencia");
+        const QString referencia = JsonTexto(*d, "referencia");
         r.Valor += Currency::DeDouble(JsonNumero(*d, QStringLiteral("valorRecebido")));
         r.Meses << referencia;
         r.Recebimentos << id;
@@ -446,11 +435,11 @@ TRecurso TRecursoServico::Ultimo(const QString& ASocioId) {
         const TJson* d = r->Dados(i);
         if (d == nullptr)
             continue;
-        const QString motivo = Texto(*d, "motivoIndeferimentoTexto");
-        const QString razoes = Texto(*d, "razoesRecurso");
+        const QString motivo = JsonTexto(*d, "motivoIndeferimentoTexto");
+        const QString razoes = JsonTexto(*d, "razoesRecurso");
         if (motivo.isEmpty() && razoes.isEmpty())
             continue;
-        const QString atualizado = Texto(*d, "updatedAt");
+        const QString atualizado = JsonTexto(*d, "updatedAt");
         if (!achou || atualizado > quando) {
             recurso = {motivo, razoes};
             quando = atualizado;

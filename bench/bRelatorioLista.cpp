@@ -49,7 +49,6 @@ int main(int argc, char** argv) {
     relatorio.AdicionarConjunto(lista);
     TPaginaRelatorio& pagina = relatorio.NovaPagina();
     pagina.DefinirOrientacao(EOrientacao::Paisagem);
-    const double larguras[] = {34, 260, 120, 220, 130, 248};
     TBanda& cabecalho = pagina.NovaBanda(ETipoBanda::CabecalhoPagina, QStringLiteral("C"), 60);
     TMemo& titulo = cabecalho.NovoMemo(QStringLiteral("Titulo"), QRectF(0, 0, 1012, 24),
                                        QStringLiteral("Sócios"));
@@ -58,25 +57,13 @@ int main(int argc, char** argv) {
     TBanda& dados = pagina.NovaBanda(ETipoBanda::Dados, QStringLiteral("D"), 18);
     dados.Conjunto = QStringLiteral("Lista");
     dados.Esticar = true;
-    double x = 0;
-    for (int c = 0; c < 6; ++c) {
-        TMemo& cabeca =
-            cabecalho.NovoMemo(QStringLiteral("T%1").arg(c), QRectF(x, 30, larguras[c], 30),
-                               c == 0 ? QStringLiteral("Nº") : QStringLiteral("Coluna %1").arg(c));
-        cabeca.Expressoes = false;
-        cabeca.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 8);
-        cabeca.Fonte.Negrito = true;
-        cabeca.Fundo = QColor(0xD7, 0xE3, 0xF0);
-        TMemo& celula = dados.NovoMemo(QStringLiteral("C%1").arg(c), QRectF(x, 0, larguras[c], 18));
-        celula.Conjunto = QStringLiteral("Lista");
-        celula.Campo = c == 0 ? QStringLiteral("n") : QStringLiteral("c%1").arg(c - 1);
-        celula.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 8);
-        celula.AlinhamentoV = EAlinhamentoV::Centro;
-        celula.Esticar = EEsticar::Maxima;
-        celula.Moldura.Base = true;
-        celula.Moldura.Cor = QColor(0xB8, 0xC8, 0xD8);
-        x += larguras[c];
-    }
+    const double larguras[] = {34, 260, 120, 220, 130, 248};
+    QList<TColunaLista> colunas;
+    for (int c = 0; c < 6; ++c)
+        colunas.append({c == 0 ? QStringLiteral("Nº") : QStringLiteral("Coluna %1").arg(c),
+                        c == 0 ? QStringLiteral("n") : QStringLiteral("c%1").arg(c - 1),
+                        larguras[c]});
+    DisporColunas(cabecalho, 30, 30, dados, colunas);
     TBanda& rodape = pagina.NovaBanda(ETipoBanda::RodapePagina, QStringLiteral("R"), 20);
     TMemo& numero = rodape.NovoMemo(QStringLiteral("P"), QRectF(0, 2, 1046, 18),
                                     QStringLiteral("Página [Page#] de [TotalPages#]"));

@@ -110,3 +110,28 @@ TBanda* TPaginaRelatorio::Banda(const QString& ANome) const {
             return banda.get();
     return nullptr;
 }
+
+void DisporColunas(TBanda& ACabecalho, double ATopo, double AAltura, TBanda& ADados,
+                   const QList<TColunaLista>& AColunas) {
+    double x = 0;
+    for (qsizetype c = 0; c < AColunas.size(); ++c) {
+        const TColunaLista& coluna = AColunas[c];
+        TMemo& titulo = ACabecalho.NovoMemo(
+            QStringLiteral("T%1").arg(c), QRectF(x, ATopo, coluna.Largura, AAltura), coluna.Titulo);
+        titulo.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 8);
+        titulo.Fonte.Negrito = true;
+        titulo.Fundo = QColor(0xD7, 0xE3, 0xF0);
+        titulo.AlinhamentoV = EAlinhamentoV::Centro;
+        titulo.Expressoes = false;
+        TMemo& celula = ADados.NovoMemo(QStringLiteral("C%1").arg(c),
+                                        QRectF(x, 0, coluna.Largura, ADados.Altura));
+        celula.Conjunto = ADados.Conjunto;
+        celula.Campo = coluna.Campo;
+        celula.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 8);
+        celula.AlinhamentoV = EAlinhamentoV::Centro;
+        celula.Esticar = EEsticar::Maxima;
+        celula.Moldura.Base = true;
+        celula.Moldura.Cor = QColor(0xB8, 0xC8, 0xD8);
+        x += coluna.Largura;
+    }
+}

@@ -157,6 +157,20 @@ public:
     TTextoRico& NovoTextoRico(const QString& ANome, const QRectF& AArea);
 };
 
+// One column of a list built in code: its heading, the field it shows and its width.
+struct TColunaLista {
+    QString Titulo;
+    QString Campo;
+    double Largura = 0;
+};
+
+// Lays AColunas out from the left edge: a heading each in ACabecalho ("T0", "T1", ...; 8 pt
+// bold on pale blue, centred vertically, at ATopo and AAltura high) and a cell each in ADados
+// ("C0", ...) showing its field of the band's data set, growing with the row's tallest cell
+// and ruled below.
+void DisporColunas(TBanda& ACabecalho, double ATopo, double AAltura, TBanda& ADados,
+                   const QList<TColunaLista>& AColunas);
+
 enum class EOrientacao { Retrato, Paisagem };
 
 class TPaginaRelatorio {

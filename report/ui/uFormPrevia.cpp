@@ -455,35 +455,14 @@ void CapturarPrevia(const QString& AArquivoPng) {
     titulo.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 14);
     titulo.Fonte.Negrito = true;
     titulo.Expressoes = false;
-    const double colunas[] = {34, 300, 100, largura - 434};
-    const char* const titulos[] = {"Nº", "Nome", "Matrícula", "Categoria"};
-    double x = 0;
-    for (int c = 0; c < 4; ++c) {
-        TMemo& celula =
-            cabecalho.NovoMemo(QStringLiteral("T%1").arg(c), QRectF(x, 46, colunas[c], 28),
-                               QString::fromUtf8(titulos[c]));
-        celula.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 8);
-        celula.Fonte.Negrito = true;
-        celula.Fundo = QColor(0xD7, 0xE3, 0xF0);
-        celula.AlinhamentoV = EAlinhamentoV::Centro;
-        celula.Expressoes = false;
-        x += colunas[c];
-    }
     TBanda& dados = pagina.NovaBanda(ETipoBanda::Dados, QStringLiteral("Dados"), 18);
     dados.Conjunto = QStringLiteral("Lista");
     dados.Esticar = true;
-    x = 0;
-    for (int c = 0; c < 4; ++c) {
-        TMemo& celula = dados.NovoMemo(QStringLiteral("C%1").arg(c), QRectF(x, 0, colunas[c], 18));
-        celula.Conjunto = QStringLiteral("Lista");
-        celula.Campo = c == 0 ? QStringLiteral("n") : QStringLiteral("c%1").arg(c - 1);
-        celula.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 8);
-        celula.AlinhamentoV = EAlinhamentoV::Centro;
-        celula.Esticar = EEsticar::Maxima;
-        celula.Moldura.Base = true;
-        celula.Moldura.Cor = QColor(0xB8, 0xC8, 0xD8);
-        x += colunas[c];
-    }
+    DisporColunas(cabecalho, 46, 28, dados,
+                  {{QStringLiteral("Nº"), QStringLiteral("n"), 34},
+                   {QStringLiteral("Nome"), QStringLiteral("c0"), 300},
+                   {QStringLiteral("Matrícula"), QStringLiteral("c1"), 100},
+                   {QStringLiteral("Categoria"), QStringLiteral("c2"), largura - 434}});
     TBanda& rodape = pagina.NovaBanda(ETipoBanda::RodapePagina, QStringLiteral("Rodape"), 20);
     TMemo& numero = rodape.NovoMemo(QStringLiteral("Pagina"), QRectF(0, 2, largura, 18),
                                     QStringLiteral("Página [Page#] de [TotalPages#]"));

@@ -3,8 +3,8 @@
 #include "app/uPagina.h"
 #include "backend/uZuviApi.h"
 #include "records/uModelos.h"
+#include "tests/apoio/uServidorLocal.h"
 #include "tests/server/apoio/uServidorTeste.h"
-#include "tests/update/uServidorLocal.h"
 #include "ui/uComponentes.h"
 #include "ui/uMensagem.h"
 #include "update/uAtualizacao.h"
@@ -455,7 +455,7 @@ private slots:
         QFETCH(QByteArray, versao);
         QFETCH(QString, caption);
         QFETCH(bool, marcada);
-        TServidorLocal servidor;
+        TServidorDeCaminhos servidor;
         if (!versao.isEmpty())
             servidor.Responder("/versao.json",
                                {200, R"({"versao":")" + versao +

@@ -1,110 +1,10 @@
 #include "platform/uHttp.h"
+#include "tests/apoio/uServidorLocal.h"
 
 #include <QBuffer>
 #include <QtTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <mutex>
-#include <thread>
-
 namespace {
-
-// A one-connection-at-a-time HTTP/1.1 server on 127.0.0.1 that answers every request with the
-// raw bytes its responder returns, then closes the connection.
-class TServidorTeste {
-public:
-    using TResponder = std::function<QByteArray(const QByteArray& APedido)>;
-
-    explicit TServidorTeste(TResponder AResponder) : FResponder(std::move(AResponder)) {
-        FEscuta = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int sim = 1;
-        ::setsockopt(FEscuta, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
-        sockaddr_in endereco{};
-        endereco.sin_family = AF_INET;
-        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(FEscuta, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
-        ::listen(FEscuta, 8);
-        socklen_t tamanho = sizeof endereco;
-        ::getsockname(FEscuta, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
-        FPorta = ntohs(endereco.sin_port);
-        FLinha = std::thread([this] { Servir(); });
-    }
-    ~TServidorTeste() {
-        FParar = true;
-        ::shutdown(FEscuta, SHUT_RDWR);
-        ::close(FEscuta);
-        FLinha.join();
-    }
-    QString Url(const QString& ACaminho) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(FPorta).arg(ACaminho);
-    }
-    QList<QByteArray> Pedidos() const {
-        const std::lock_guard trava(FTrava);
-        return FPedidos;
-    }
-
-private:
-    void Servir() {
-        while (!FParar) {
-            const int conexao = ::accept(FEscuta, nullptr, nullptr);
-            if (conexao < 0)
-                return;
-            const QByteArray pedido = LerPedido(conexao);
-            {
-                const std::lock_guard trava(FTrava);
-                FPedidos.append(pedido);
-            }
-            const QByteArray resposta = FResponder(pedido);
-            qsizetype enviado = 0;
-            while (enviado < resposta.size()) {
-                const auto n = ::send(conexao, resposta.constData() + enviado,
-                                      static_cast<size_t>(resposta.size() - enviado), MSG_NOSIGNAL);
-                if (n <= 0)
-                    break;
-                enviado += n;
-            }
-            ::shutdown(conexao, SHUT_WR);
-            ::close(conexao);
-        }
-    }
-    static QByteArray LerPedido(int AConexao) {
-        QByteArray pedido;
-        char bloco[4096];
-        qsizetype fimCabecalho = -1;
-        qsizetype esperado = -1;
-        for (;;) {
-            if (fimCabecalho < 0) {
-                fimCabecalho = pedido.indexOf("\r\n\r\n");
-                if (fimCabecalho >= 0) {
-                    esperado = fimCabecalho + 4;
-                    for (const QByteArray& linha : pedido.left(fimCabecalho).split('\n')) {
-                        if (linha.toLower().startsWith("content-length:"))
-                            esperado += linha.mid(15).trimmed().toLongLong();
-                    }
-                }
-            }
-            if (esperado >= 0 && pedido.size() >= esperado)
-                return pedido;
-            const auto n = ::recv(AConexao, bloco, sizeof bloco, 0);
-            if (n <= 0)
-                return pedido;
-            pedido.append(bloco, n);
-        }
-    }
-
-    TResponder FResponder;
-    int FEscuta = -1;
-    quint16 FPorta = 0;
-    std::atomic<bool> FParar = false;
-    std::thread FLinha;
-    mutable std::mutex FTrava;
-    QList<QByteArray> FPedidos;
-};
 
 QByteArray Resposta(const QByteArray& AStatus, const QByteArray& ACorpo,
                     const QByteArray& ACabecalhos = {}, bool AComTamanho = true) {
@@ -146,7 +46,7 @@ private Q_SLOTS:
     void statusECorpoSaoResposta() {
         QFETCH(QByteArray, linha);
         QFETCH(int, status);
-        TServidorTeste servidor(
+        TServidorLocal servidor(
             [&](const QByteArray&) { return Resposta(linha, "ol\xC3\xA1!", "X-Teste: sim\r\n"); });
         THttp http(Configuracao());
         TPedidoHttp pedido;
@@ -172,7 +72,7 @@ private Q_SLOTS:
         QFETCH(TMetodoHttp, metodo);
         QFETCH(QByteArray, linha);
         QFETCH(QByteArray, corpo);
-        TServidorTeste servidor([](const QByteArray&) { return Resposta("200 OK", "{}"); });
+        TServidorLocal servidor([](const QByteArray&) { return Resposta("200 OK", "{}"); });
         THttp http(Configuracao());
         TPedidoHttp pedido;
         pedido.Metodo = metodo;
@@ -199,7 +99,7 @@ private Q_SLOTS:
     }
 
     void redirecionamentoNaoSeguido() {
-        TServidorTeste servidor(
+        TServidorLocal servidor(
             [&](const QByteArray&) { return Resposta("302 Found", {}, "Location: /outro\r\n"); });
         THttp http(Configuracao());
         TPedidoHttp pedido;
@@ -212,7 +112,7 @@ private Q_SLOTS:
 
     void progressoPodeInterromper() {
         const QByteArray grande(4 * 1024 * 1024, 'x');
-        TServidorTeste servidor([&](const QByteArray&) { return Resposta("200 OK", grande); });
+        TServidorLocal servidor([&](const QByteArray&) { return Resposta("200 OK", grande); });
         THttp http(Configuracao());
         TPedidoHttp pedido;
         pedido.Endereco = servidor.Url(QStringLiteral("/grande"));
@@ -244,7 +144,7 @@ private Q_SLOTS:
         QFETCH(bool, comTamanho);
         QFETCH(bool, grande);
         const QByteArray corpo(tamanho, 'y');
-        TServidorTeste servidor(
+        TServidorLocal servidor(
             [&](const QByteArray&) { return Resposta("200 OK", corpo, {}, comTamanho); });
         THttp http(Configuracao());
         TPedidoHttp pedido;
@@ -258,7 +158,7 @@ private Q_SLOTS:
 
     void corpoParaDispositivo() {
         const QByteArray corpo(300000, 'k');
-        TServidorTeste servidor([&](const QByteArray&) { return Resposta("200 OK", corpo); });
+        TServidorLocal servidor([&](const QByteArray&) { return Resposta("200 OK", corpo); });
         THttp http(Configuracao());
         QBuffer destino;
         destino.open(QIODevice::WriteOnly);
@@ -274,7 +174,7 @@ private Q_SLOTS:
     void semServidorFalhaComoRede() {
         quint16 porta = 0;
         {
-            TServidorTeste fechado([](const QByteArray&) { return QByteArray(); });
+            TServidorLocal fechado([](const QByteArray&) { return QByteArray(); });
             porta = static_cast<quint16>(QUrl(fechado.Url({})).port());
         }
         THttp http(Configuracao());

@@ -1,3 +1,4 @@
+#include "tests/apoio/uServidorLocal.h"
 #include "update/uAtualizacao.h"
 
 #include <QCryptographicHash>
@@ -6,91 +7,7 @@
 #include <QFileInfo>
 #include <QtTest>
 
-#include <arpa/inet.h>
-#include <map>
-#include <mutex>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
-
 namespace {
-
-// A minimal HTTP/1.1 server on loopback, one connection at a time, answers set per path.
-class TServidorTeste {
-public:
-    TServidorTeste() {
-        FEscuta = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in endereco{};
-        endereco.sin_family = AF_INET;
-        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(FEscuta, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
-        listen(FEscuta, 8);
-        socklen_t tamanho = sizeof endereco;
-        getsockname(FEscuta, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
-        FPorta = ntohs(endereco.sin_port);
-        FLaco = std::thread([this] { Atender(); });
-    }
-    ~TServidorTeste() {
-        shutdown(FEscuta, SHUT_RDWR);
-        close(FEscuta);
-        FLaco.join();
-    }
-    void Responder(const QByteArray& ACaminho, int AStatus, const QByteArray& ACorpo) {
-        const std::lock_guard trava(FTrava);
-        FRespostas[ACaminho] = {AStatus, ACorpo};
-    }
-    QString Base() const { return QStringLiteral("http://127.0.0.1:%1/").arg(FPorta); }
-    QList<QByteArray> Pedidos() {
-        const std::lock_guard trava(FTrava);
-        return FPedidos;
-    }
-
-private:
-    void Atender() {
-        for (;;) {
-            const int conexao = accept(FEscuta, nullptr, nullptr);
-            if (conexao < 0)
-                return;
-            QByteArray cabecalho;
-            char bloco[4096];
-            while (!cabecalho.contains("\r\n\r\n")) {
-                const ssize_t lidos = recv(conexao, bloco, sizeof bloco, 0);
-                if (lidos <= 0)
-                    break;
-                cabecalho.append(bloco, lidos);
-            }
-            const QByteArray caminho = cabecalho.split(' ').value(1);
-            std::pair<int, QByteArray> resposta{404, QByteArray("nada")};
-            {
-                const std::lock_guard trava(FTrava);
-                FPedidos << caminho;
-                if (auto r = FRespostas.find(caminho); r != FRespostas.end())
-                    resposta = r->second;
-            }
-            const QByteArray saida =
-                "HTTP/1.1 " + QByteArray::number(resposta.first) +
-                " X\r\nContent-Length: " + QByteArray::number(resposta.second.size()) +
-                "\r\nConnection: close\r\n\r\n" + resposta.second;
-            for (qsizetype enviado = 0; enviado < saida.size();) {
-                const ssize_t n =
-                    send(conexao, saida.constData() + enviado,
-                         std::min<qsizetype>(saida.size() - enviado, 65536), MSG_NOSIGNAL);
-                if (n <= 0)
-                    break;
-                enviado += n;
-            }
-            close(conexao);
-        }
-    }
-
-    int FEscuta = -1;
-    int FPorta = 0;
-    std::thread FLaco;
-    std::mutex FTrava;
-    std::map<QByteArray, std::pair<int, QByteArray>> FRespostas;
-    QList<QByteArray> FPedidos;
-};
 
 // Cancels itself once this many bytes arrived, as a user clicking "Cancelar" mid-way.
 class TAndamentoQueCancela : public TAndamento {
@@ -305,8 +222,8 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, corpo);
         QFETCH(QString, mensagem);
-        TServidorTeste servidor;
-        servidor.Responder("/base/versao.json", status, corpo);
+        TServidorDeCaminhos servidor;
+        servidor.Responder("/base/versao.json", {status, corpo});
         DefinirUrlDeAtualizacao(servidor.Base() + QStringLiteral("base"));
         QCOMPARE(UrlDeAtualizacao(), servidor.Base() + QStringLiteral("base/"));
         TPublicada publicada;
@@ -346,9 +263,9 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < publicado.size(); ++i)
             publicado[i] = char(i * 7 % 251);
 
-        TServidorTeste servidor;
-        servidor.Responder("/versao.json", 200, Publicacao("Tarvelim-9.1.0.run", publicado));
-        servidor.Responder("/Tarvelim-9.1.0.run", status, servido);
+        TServidorDeCaminhos servidor;
+        servidor.Responder("/versao.json", {200, Publicacao("Tarvelim-9.1.0.run", publicado)});
+        servidor.Responder("/Tarvelim-9.1.0.run", {status, servido});
         DefinirUrlDeAtualizacao(servidor.Base());
 
         // Leftovers of an earlier run, and a link whose target must survive the clean-up.
@@ -386,9 +303,9 @@ private Q_SLOTS:
     }
 
     void pastaQueELinkNaoESeguida() {
-        TServidorTeste servidor;
-        servidor.Responder("/versao.json", 200, Publicacao("t.run", "abc"));
-        servidor.Responder("/t.run", 200, "abc");
+        TServidorDeCaminhos servidor;
+        servidor.Responder("/versao.json", {200, Publicacao("t.run", "abc")});
+        servidor.Responder("/t.run", {200, "abc"});
         DefinirUrlDeAtualizacao(servidor.Base());
         const QString pasta = PastaDeAtualizacao();
         QDir(pasta).removeRecursively();

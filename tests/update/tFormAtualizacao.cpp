@@ -1,5 +1,5 @@
 #include "app/uPrograma.h"
-#include "tests/update/uServidorLocal.h"
+#include "tests/apoio/uServidorLocal.h"
 #include "ui/uComponentes.h"
 #include "update/uFormAtualizacao.h"
 
@@ -39,7 +39,7 @@ bool FecharNaDireita(TFormAtualizacao& AJanela) {
 class TTesteFormAtualizacao : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TServidorLocal> FServidor;
+    std::unique_ptr<TServidorDeCaminhos> FServidor;
 
     std::unique_ptr<TFormAtualizacao> Aberta() {
         auto janela = std::make_unique<TFormAtualizacao>();
@@ -49,7 +49,7 @@ class TTesteFormAtualizacao : public QObject {
 
 private slots:
     void init() {
-        FServidor = std::make_unique<TServidorLocal>();
+        FServidor = std::make_unique<TServidorDeCaminhos>();
         DefinirUrlDeAtualizacao(FServidor->Base());
         QDir(PastaDeAtualizacao()).removeRecursively();
     }

@@ -1,3 +1,4 @@
+#include "server/uCertificados.h"
 #include "tests/apoio/uServidorLocal.h"
 #include "update/uAtualizacao.h"
 
@@ -63,7 +64,22 @@ class TesteAtualizacao : public QObject {
 
     static TJson Json(const QByteArray& ATexto) { return JsonLerObjeto(ATexto); }
 
+    // A test authority and the https identity it signs for 127.0.0.1.
+    QTemporaryDir FPastaTls;
+    zuvi::TArquivosTls FArquivosTls;
+    TIdentidadeTls Tls() const {
+        return {QString::fromStdString(FArquivosTls.Certificado),
+                QString::fromStdString(FArquivosTls.Chave)};
+    }
+    QString Ca() const { return QString::fromStdString(FArquivosTls.Ca); }
+
 private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(FPastaTls.isValid());
+        FArquivosTls = zuvi::TArquivosTls::Em(FPastaTls.path().toStdString());
+        zuvi::CriarCertificados(FArquivosTls, {});
+    }
+
     void lerPublicacao_data() {
         const QByteArray sha(64, 'a');
         QTest::addColumn<QByteArray>("json");
@@ -241,32 +257,42 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<qint64>("cancelarEm");
         QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<bool>("https");
         QByteArray grande(3 * 1024 * 1024, '\0');
         for (qsizetype i = 0; i < grande.size(); ++i)
             grande[i] = char(i * 7 % 251);
-        QTest::newRow("arquivo bom") << grande << 200 << qint64(-1) << QString();
-        QTest::newRow("digest diferente")
-            << QByteArray(grande).replace(0, 1, "!") << 200 << qint64(-1) << Alterado;
-        QTest::newRow("incompleto") << grande.left(1000) << 200 << qint64(-1) << Alterado;
-        QTest::newRow("status 404") << grande << 404 << qint64(-1) << NaoRespondeu;
-        QTest::newRow("cancelado no meio")
-            << grande << 200 << qint64(64 * 1024) << QStringLiteral("Atualização cancelada.");
-        QTest::newRow("cancelado logo no início")
-            << grande << 200 << qint64(0) << QStringLiteral("Atualização cancelada.");
+        // Every row starts with a stale ".parcial" of an earlier run in the folder.
+        for (const bool https : {false, true}) {
+            const char* const sobre = https ? " (https)" : "";
+            QTest::addRow("arquivo bom%s", sobre)
+                << grande << 200 << qint64(-1) << QString() << https;
+            QTest::addRow("digest diferente%s", sobre)
+                << QByteArray(grande).replace(0, 1, "!") << 200 << qint64(-1) << Alterado << https;
+            QTest::addRow("incompleto%s", sobre)
+                << grande.left(1000) << 200 << qint64(-1) << Alterado << https;
+            QTest::addRow("status 404%s", sobre)
+                << grande << 404 << qint64(-1) << NaoRespondeu << https;
+            QTest::addRow("cancelado no meio%s", sobre)
+                << grande << 200 << qint64(64 * 1024) << QStringLiteral("Atualização cancelada.")
+                << https;
+            QTest::addRow("cancelado logo no início%s", sobre)
+                << grande << 200 << qint64(0) << QStringLiteral("Atualização cancelada.") << https;
+        }
     }
     void baixar() {
         QFETCH(QByteArray, servido);
         QFETCH(int, status);
         QFETCH(qint64, cancelarEm);
         QFETCH(QString, mensagem);
+        QFETCH(bool, https);
         QByteArray publicado(3 * 1024 * 1024, '\0');
         for (qsizetype i = 0; i < publicado.size(); ++i)
             publicado[i] = char(i * 7 % 251);
 
-        TServidorDeCaminhos servidor;
+        TServidorDeCaminhos servidor(https ? Tls() : TIdentidadeTls{});
         servidor.Responder("/versao.json", {200, Publicacao("Tarvelim-9.1.0.run", publicado)});
         servidor.Responder("/Tarvelim-9.1.0.run", {status, servido});
-        DefinirUrlDeAtualizacao(servidor.Base());
+        DefinirUrlDeAtualizacao(servidor.Base(), https ? Ca() : QString());
 
         // Leftovers of an earlier run, and a link whose target must survive the clean-up.
         const QString pasta = PastaDeAtualizacao();
@@ -300,6 +326,25 @@ private Q_SLOTS:
         } else {
             QCOMPARE(Conteudo(pasta), QStringList{"sub"});
         }
+    }
+
+    // Over https only the certificates the client was told to trust (beside the system's) count.
+    void autoridadeDoServidor_data() {
+        QTest::addColumn<bool>("confiar");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("autoridade informada") << true << QString();
+        QTest::newRow("autoridade desconhecida") << false << SemConexao;
+    }
+    void autoridadeDoServidor() {
+        QFETCH(bool, confiar);
+        QFETCH(QString, mensagem);
+        TServidorDeCaminhos servidor(Tls());
+        servidor.Responder("/versao.json", {200, Publicacao("t.run", "abc")});
+        DefinirUrlDeAtualizacao(servidor.Base(), confiar ? Ca() : QString());
+        QVERIFY(servidor.Base().startsWith(QLatin1String("https://127.0.0.1:")));
+        TPublicada publicada;
+        QCOMPARE(MensagemDe([&] { publicada = ConsultarPublicacao(); }), mensagem);
+        QCOMPARE(publicada.Versao, confiar ? QStringLiteral("9.1.0") : QString());
     }
 
     void pastaQueELinkNaoESeguida() {

@@ -69,8 +69,14 @@ std::pair<QString, bool> TextoDoErro(std::exception_ptr AErro) {
         if (AErro)
             std::rethrow_exception(AErro);
     } catch (const EErro& erro) {
-        // The task runner hands unexpected failures over already worded as such.
-        return {erro.Mensagem(), !erro.Mensagem().startsWith(Inesperado)};
+        // The task runner hands unexpected failures over already worded as such, on one line;
+        // the box puts the detail after a blank line like the others.
+        const QString mensagem = erro.Mensagem();
+        if (!mensagem.startsWith(Inesperado))
+            return {mensagem, true};
+        const QString detalhe = mensagem.mid(Inesperado.size()).trimmed();
+        return {detalhe.isEmpty() ? Inesperado : Inesperado + QStringLiteral("\n\n") + detalhe,
+                false};
     } catch (const std::exception& erro) {
         return {Inesperado + QStringLiteral("\n\n") + QString::fromLocal8Bit(erro.what()), false};
     } catch (...) {

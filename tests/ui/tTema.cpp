@@ -312,6 +312,10 @@ private slots:
         QTest::newRow("ja dito inesperado")
             << std::make_exception_ptr(EErro(QStringLiteral("Ocorreu um erro inesperado.\n\nx")))
             << int(TCaixa::Erro) << "Ocorreu um erro inesperado.\n\nx";
+        QTest::newRow("inesperado da tarefa")
+            << std::make_exception_ptr(
+                   EErro(QStringLiteral("Ocorreu um erro inesperado. No space left on device")))
+            << int(TCaixa::Erro) << "Ocorreu um erro inesperado.\n\nNo space left on device";
         QTest::newRow("qualquer coisa")
             << std::make_exception_ptr(42) << int(TCaixa::Erro) << "Ocorreu um erro inesperado.";
     }

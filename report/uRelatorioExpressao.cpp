@@ -73,6 +73,8 @@ public:
 
 class TAvaliador {
 public:
+    static constexpr int MaximoProfundidade = 64;
+
     TAvaliador(const QString& AFonte, const TContextoExpressao& AContexto)
         : FFonte(AFonte), FContexto(AContexto) {}
 
@@ -124,10 +126,14 @@ private:
             Recusar();
         const QChar c = FFonte[FPos];
         if (c == QLatin1Char('(')) {
+            // Each level recurses; a template from outside must not exhaust the stack.
+            if (++FProfundidade > MaximoProfundidade)
+                throw EExpressao{QStringLiteral("a expressão tem parênteses aninhados demais")};
             ++FPos;
             TValor valor = Soma();
             if (!Ver(QLatin1Char(')')))
                 Recusar();
+            --FProfundidade;
             return valor;
         }
         if (c == QLatin1Char('<')) {
@@ -228,6 +234,7 @@ private:
     const QString& FFonte;
     const TContextoExpressao& FContexto;
     qsizetype FPos = 0;
+    int FProfundidade = 0;
 };
 
 QString Valor(const QString& ATexto, const TFaixa& AFaixa, const QString& AAbre,

@@ -87,6 +87,18 @@ private Q_SLOTS:
             << "[IIF(<Page#> = 1, 'a', 'b')]"
             << ""
             << "a expressão \"IIF(<Page#> = 1, 'a', 'b')\" não é aceita";
+        // A hostile template must not exhaust the stack of the evaluator.
+        const int fundo = 200000;
+        QTest::newRow("parenteses fundos demais")
+            << QStringLiteral("[%1<Page#>%2]")
+                   .arg(QString(fundo, QLatin1Char('(')), QString(fundo, QLatin1Char(')')))
+            << ""
+            << "a expressão tem parênteses aninhados demais";
+        QTest::newRow("parenteses no limite")
+            << QStringLiteral("[%1<Page#>%2]")
+                   .arg(QString(64, QLatin1Char('(')), QString(64, QLatin1Char(')')))
+            << "2"
+            << "";
     }
     void avaliar() {
         QFETCH(QString, texto);

@@ -1421,6 +1421,7 @@ void TGerador::GravarSocios() {
         e["nome"] = s.nome;
         e["cpf"] = s.cpf;
         e["rgp"] = s.rgp;
+        e["matricula"] = d["matricula"];
         e["statusRgp"] = s.situacaoRgp;
         e["condicaoTrabalho"] = d["condicaoTrabalho"];
         e["nomePai"] = s.pai;
@@ -1433,6 +1434,7 @@ void TGerador::GravarSocios() {
         e["apelidoBusca"] = Busca(s.apelido);
         e["municipio"] = "Bragança";
         e["municipioBusca"] = Busca("Bragança");
+        e["cidade"] = "Bragança";
         e["bairro"] = s.bairro;
         e["bairroBusca"] = Busca(s.bairro);
         e["profissao"] = d["profissao"];
@@ -1440,8 +1442,6 @@ void TGerador::GravarSocios() {
         e["celular"] = s.celular;
         e["celularDigits"] = SoDigitos(s.celular);
         e["email"] = Minusculas(s.email);
-        e["matricula"] = d["matricula"];
-        e["cidade"] = "Bragança";
         if (s.foto)
             e["fotoPerfil"] = d["fotoPerfil"];
 

@@ -334,6 +334,7 @@ void TTesteDemo::IndiceDaFicha() {
                                        "nome",
                                        "cpf",
                                        "rgp",
+                                       "matricula",
                                        "statusRgp",
                                        "condicaoTrabalho",
                                        "nomePai",
@@ -346,15 +347,14 @@ void TTesteDemo::IndiceDaFicha() {
                                        "apelidoBusca",
                                        "municipio",
                                        "municipioBusca",
+                                       "cidade",
                                        "bairro",
                                        "bairroBusca",
                                        "profissao",
                                        "profissaoBusca",
                                        "celular",
                                        "celularDigits",
-                                       "email",
-                                       "matricula",
-                                       "cidade"};
+                                       "email"};
     // Index key, member key it copies, and how.
     const std::vector<std::tuple<string, string, char>> copias = {
         {"nome", "nome", '='},

@@ -217,8 +217,10 @@ void TPainelAba::resizeEvent(QResizeEvent* AEvento) {
 
 TEditorRegistro::TEditorRegistro(QWidget* APai, std::shared_ptr<IEnderecoServico> AEnderecos,
                                  const QString& ATituloImagem)
-    : TFaixa(APai), FExecutor(std::make_unique<TExecutor>(
-                        [this](const EErro& AErro) { Avisar(AErro.Mensagem()); })),
+    : TFaixa(APai), FExecutor(std::make_unique<TExecutor>([this](const EErro& AErro) {
+          if (!AoFalhar || !AoFalhar(AErro))
+              Avisar(AErro.Mensagem());
+      })),
       FEnderecos(std::move(AEnderecos)), FImagem(new TQuadroImagem(this)),
       FTitulo(TRotulo::Novo(this, {}, 15, CorTexto, true)),
       FApoio(TRotulo::Novo(this, {}, 10, CorApoio, false)),

@@ -128,6 +128,10 @@ public:
     TPainelAba* PainelAtual() const { return Painel(FAbas->Atual()); }
     TExecutor& Executor() const { return *FExecutor; }
 
+    // A failure of the editor's own work (the postal-code lookup); true when it was dealt with,
+    // otherwise its message becomes the notice.
+    std::function<bool(const EErro& AErro)> AoFalhar;
+
 protected:
     void resizeEvent(QResizeEvent* AEvento) override;
 

@@ -26,6 +26,8 @@ TPaginaEdicao::TPaginaEdicao(QWidget* APai, TContexto& AContexto, const QString&
     FEditor->Salvar()->AoClicar = [this] { ClicouSalvar(); };
     FEditor->Cancelar()->AoClicar = [this] { ClicouCancelar(); };
     FEditor->Trocar()->AoClicar = [this] { ClicouTrocar(); };
+    // A session refused during a postal-code lookup goes back to the login like any other.
+    FEditor->AoFalhar = [this](const EErro& AErro) { return Contexto().SessaoRecusada(AErro); };
     OrganizarEditor();
 }
 

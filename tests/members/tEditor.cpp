@@ -2,6 +2,7 @@
 // services.
 
 #include "app/uContexto.h"
+#include "backend/uZuviApi.h"
 #include "members/uEditor.h"
 #include "members/uPaginaEdicao.h"
 #include "records/uFormularios.h"
@@ -103,9 +104,30 @@ public:
     }
 };
 
+// A backend that no longer accepts the session: every call is refused.
+class TApiRecusada : public IZuviApi {
+public:
+    TCredencial Entrar(const QString&, const QString&, const QString&) override { Recusar(); }
+    void Sair() override {}
+    std::shared_ptr<IResultado> LerTodos(const QStringList&) override { Recusar(); }
+    std::optional<TJson> Ler(const QString&) override { Recusar(); }
+    std::shared_ptr<IResultado> Consultar(const IConsulta&) override { Recusar(); }
+    void Gravar(const ILote&) override { Recusar(); }
+    TJson Chamar(const QString&, TJson) override { Recusar(); }
+    QString Enviar(const QString&, const QByteArray&, const QString&) override { Recusar(); }
+    QByteArray Baixar(const QString&) override { return {}; }
+    std::shared_ptr<IZuviApi> Vinculada() override { return nullptr; }
+
+private:
+    [[noreturn]] static void Recusar() {
+        throw EZuviErro(QStringLiteral("unauthenticated"), QStringLiteral("Entre para continuar."));
+    }
+};
+
 class TSessaoFalsa : public ISessao {
 public:
-    std::shared_ptr<IZuviApi> Api() const override { return nullptr; }
+    explicit TSessaoFalsa(std::shared_ptr<IZuviApi> AApi = nullptr) : FApi(std::move(AApi)) {}
+    std::shared_ptr<IZuviApi> Api() const override { return FApi; }
     QString TenantId() const override { return QStringLiteral("T1"); }
     QString Caminho(const QString& A) const override { return QStringLiteral("tenants/T1/") + A; }
     QString Usuario() const override { return {}; }
@@ -115,6 +137,9 @@ public:
     QString NomeEntidade() const override { return {}; }
     bool Libera(TModulo) const override { return true; }
     void Encerrar() override {}
+
+private:
+    std::shared_ptr<IZuviApi> FApi;
 };
 
 // An editing page whose store is a list in memory.
@@ -186,6 +211,7 @@ private slots:
     void filhos();
     void cep_data();
     void cep();
+    void cepComSessaoRecusada();
     void senhaEMemo();
     void visual();
     void salvar_data();
@@ -415,6 +441,22 @@ void TTesteEditor::cep() {
     }
     // An answer without a neighbourhood leaves the typed one.
     QCOMPARE(texto("bairro"), QStringLiteral("Aldeia"));
+    QVERIFY(caixas.Textos.isEmpty());
+}
+
+void TTesteEditor::cepComSessaoRecusada() {
+    TCaixas caixas;
+    TContexto contexto(std::make_shared<TSessaoFalsa>(std::make_shared<TApiRecusada>()));
+    QStringList recusas;
+    contexto.AoRecusarSessao = [&](const QString& AMensagem) { recusas << AMensagem; };
+    TPaginaTeste pagina(contexto);
+    pagina.resize(1100, 760);
+    pagina.Editor()->Editar(Registro(Socio(), R"({"nome":"Ana"})"), QStringLiteral("Ana"),
+                            QStringLiteral("apoio"));
+    pagina.show();
+    auto* cep = static_cast<TCampoMascara*>(pagina.Editor()->Visual(QStringLiteral("cep")));
+    QTest::keyClicks(cep->Edicao(), QStringLiteral("68600000"));
+    QTRY_COMPARE(recusas, QStringList{QStringLiteral("Entre para continuar.")});
     QVERIFY(caixas.Textos.isEmpty());
 }
 

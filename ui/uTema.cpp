@@ -101,6 +101,12 @@ bool CorDeHex(const QString& ATexto, QColor& ACor) {
     resto.remove(QLatin1Char('#'));
     if (resto.size() != 6)
         return false;
+    // Six hexadecimal digits only: the number reader would also take "0x", signs and blanks.
+    for (const QChar c : resto) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')))
+            return false;
+    }
     bool ok = false;
     const uint valor = resto.toUInt(&ok, 16);
     if (!ok)

@@ -98,6 +98,9 @@ private slots:
         QTest::newRow("vazia") << "" << false << "";
         QTest::newRow("sinal") << "-12345" << false << "";
         QTest::newRow("longa") << "#1234567" << false << "";
+        QTest::newRow("prefixo 0x") << "#0x1234" << false << "";
+        QTest::newRow("com branco") << "# 12345" << false << "";
+        QTest::newRow("sinal de mais") << "+12345" << false << "";
     }
     void corDeHex() {
         QFETCH(QString, texto);

@@ -1,4 +1,4 @@
-// zuvi-local: the local backend. Commands: init, tenant, usuario, serve, demo.
+// zuvi-local: the local backend. Commands: init, tenant, usuario, senha, serve, demo.
 
 #include "server/uArmazem.h"
 #include "server/uCertificados.h"
@@ -42,6 +42,7 @@ const char* KUso =
     "  zuvi-local init --dados PASTA [--nomes HOST,IP,...]\n"
     "  zuvi-local tenant --dados PASTA --nome NOME --codigo CODIGO\n"
     "  zuvi-local usuario --dados PASTA --codigo CODIGO --login LOGIN --perfil PERFIL\n"
+    "  zuvi-local senha --dados PASTA --codigo CODIGO --login LOGIN\n"
     "                     [--nome NOME]   (senha pela entrada padrão, ou gerada)\n"
     "  zuvi-local serve --dados PASTA [--endereco 127.0.0.1] [--porta N|0]\n"
     "                   [--arquivo-porta ARQUIVO] [--testes] [--dados-publicos PASTA]\n"
@@ -169,6 +170,22 @@ int Tenant(const TArgs& A) {
     return 0;
 }
 
+// The password piped on standard input, or a generated one (AGerada) when there is none.
+std::string SenhaDaEntrada(bool& AGerada) {
+    std::string senha;
+    if (!::isatty(STDIN_FILENO)) {
+        std::getline(std::cin, senha);
+        while (!senha.empty() && (senha.back() == '\r' || senha.back() == '\n'))
+            senha.pop_back();
+    }
+    AGerada = senha.empty();
+    if (AGerada)
+        senha = TContas::GerarSenha();
+    else if (!TContas::SenhaAceita(senha))
+        throw std::runtime_error("A senha tem 10 caracteres ou mais, com letras e números.");
+    return senha;
+}
+
 int Usuario(const TArgs& A) {
     auto armazem = AbrirArmazem(A.Exigir("dados"));
     TConta c;
@@ -178,17 +195,8 @@ int Usuario(const TArgs& A) {
     if (!PerfilConhecido(c.Perfil) && c.Perfil != "owner")
         throw EUso("perfil desconhecido: " + c.Perfil +
                    " (owner, administrador, gestor, operador ou consulta)");
-    std::string senha;
-    if (!::isatty(STDIN_FILENO)) {
-        std::getline(std::cin, senha);
-        while (!senha.empty() && (senha.back() == '\r' || senha.back() == '\n'))
-            senha.pop_back();
-    }
-    bool gerada = senha.empty();
-    if (gerada)
-        senha = TContas::GerarSenha();
-    else if (!TContas::SenhaAceita(senha))
-        throw std::runtime_error("A senha tem 10 caracteres ou mais, com letras e números.");
+    bool gerada = false;
+    std::string senha = SenhaDaEntrada(gerada);
     c.Id = AleatorioHex(10);
     c.Hash = TContas::Hash(senha);
     std::string codigo = A.Exigir("codigo");
@@ -203,6 +211,31 @@ int Usuario(const TArgs& A) {
         std::cout << "usuario: " << c.Login << " senha: " << senha << "\n";
     else
         std::cout << "usuario: " << c.Login << " criado\n";
+    return 0;
+}
+
+// A new password for an existing user; their sessions end. Lets the owner of the data folder
+// get into a tenant again without any password being kept anywhere in the clear.
+int Senha(const TArgs& A) {
+    auto armazem = AbrirArmazem(A.Exigir("dados"));
+    std::string codigo = A.Exigir("codigo"), login = A.Exigir("login");
+    bool gerada = false;
+    std::string senha = SenhaDaEntrada(gerada);
+    armazem->Escrever([&](TBanco& b) {
+        auto t = TContas::TenantPorCodigo(b, codigo);
+        if (!t)
+            throw std::runtime_error("não há entidade com o código " + codigo);
+        auto c = TContas::PorLogin(b, t->Id, login);
+        if (!c)
+            throw std::runtime_error("não há usuário " + login + " na entidade " + codigo);
+        c->Hash = TContas::Hash(senha);
+        TContas::Gravar(b, *c, AgoraMs());
+        TContas::Revogar(b, c->Id);
+    });
+    if (gerada)
+        std::cout << "usuario: " << login << " senha: " << senha << "\n";
+    else
+        std::cout << "usuario: " << login << " senha trocada\n";
     return 0;
 }
 
@@ -288,6 +321,7 @@ int main(int argc, char** argv) {
         {"init", {"dados", "nomes"}},
         {"tenant", {"dados", "nome", "codigo"}},
         {"usuario", {"dados", "codigo", "login", "perfil", "nome"}},
+        {"senha", {"dados", "codigo", "login"}},
         {"serve",
          {"dados", "endereco", "porta", "arquivo-porta", "testes", "dados-publicos", "url-publica",
           "validade-acesso"}},
@@ -301,6 +335,8 @@ int main(int argc, char** argv) {
             return Tenant(a);
         if (a.Comando == "usuario")
             return Usuario(a);
+        if (a.Comando == "senha")
+            return Senha(a);
         if (a.Comando == "serve")
             return Serve(a);
         return Demo(a);

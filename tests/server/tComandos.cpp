@@ -189,6 +189,18 @@ private slots:
                "consulta"},
               "curta\n", &saida);
         QCOMPARE(saida, 1);
+        // senha: a new password for an existing user, generated or piped; unknown logins refused.
+        QByteArray trocada = Rodar({"senha", "--dados", pasta, "--codigo", "z3", "--login", "IVO"});
+        QRegularExpressionMatch t =
+            QRegularExpression("^usuario: IVO senha: (\\S+)$").match(trocada.trimmed());
+        QVERIFY2(t.hasMatch(), trocada.constData());
+        QVERIFY(t.captured(1) != g.captured(1));
+        QCOMPARE(Rodar({"senha", "--dados", pasta, "--codigo", "Z3", "--login", "rosa"},
+                       "rosa2026rede\n")
+                     .trimmed(),
+                 QByteArray("usuario: rosa senha trocada"));
+        Rodar({"senha", "--dados", pasta, "--codigo", "Z3", "--login", "ninguem"}, {}, &saida);
+        QCOMPARE(saida, 1);
 
         QProcess servidor;
         servidor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -203,10 +215,12 @@ private slots:
                                pasta + "/ca.pem");
         TJson demo = cliente.Entrar(m.captured(1), m.captured(2), m.captured(3));
         QVERIFY(DaGestaoDemo(demo["result"]["perfil"].get<std::string>()));
-        TJson rosa = cliente.Entrar("Z3", "ROSA", "rosa2025pesca");
+        TJson rosa = cliente.Entrar("Z3", "ROSA", "rosa2026rede");
         QCOMPARE(QString::fromStdString(rosa["result"]["perfil"]), QString("gestor"));
-        TJson ivo = cliente.Entrar("z3", "ivo", g.captured(1));
+        QVERIFY_THROWS_EXCEPTION(EServidorTeste, cliente.Entrar("Z3", "rosa", "rosa2025pesca"));
+        TJson ivo = cliente.Entrar("z3", "ivo", t.captured(1));
         QCOMPARE(QString::fromStdString(ivo["result"]["perfil"]), QString("consulta"));
+        QVERIFY_THROWS_EXCEPTION(EServidorTeste, cliente.Entrar("z3", "ivo", g.captured(1)));
         // The test control API is off unless asked for.
         QCOMPARE(cliente.Post("/teste/reiniciar", TJson::object()).Status, 404);
         servidor.terminate();

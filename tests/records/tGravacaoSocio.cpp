@@ -1,6 +1,7 @@
 #include "backend/uLote.h"
 #include "records/uFormularios.h"
 #include "records/uGravacaoSocio.h"
+#include "tests/apoio/uIndiceDoSocio.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -283,40 +284,7 @@ void TTesteGravacaoSocio::chavesDoIndice() {
             "email":"ANA@EXEMPLO.COM.BR","fotoPerfil":"data:image/jpeg;base64,AAAA"})",
         R"({"nome":"Ana Souza Lima"})");
     const TJson e = TGravacaoSocio(QStringLiteral("T1"), *r).Indice();
-    QCOMPARE(Chaves(e), (QStringList{"representadoId",
-                                     "nomeBusca",
-                                     "nomeParts",
-                                     "cpfDigits",
-                                     "rgpBusca",
-                                     "statusMatricula",
-                                     "tenantId",
-                                     "updatedAt",
-                                     "nomePrimeiro",
-                                     "cpfPrefix3",
-                                     "nome",
-                                     "cpf",
-                                     "rgp",
-                                     "matricula",
-                                     "statusRgp",
-                                     "condicaoTrabalho",
-                                     "nomePai",
-                                     "nomePaiBusca",
-                                     "nomeMae",
-                                     "nomeMaeBusca",
-                                     "conjuge",
-                                     "conjugeBusca",
-                                     "apelido",
-                                     "apelidoBusca",
-                                     "municipio",
-                                     "municipioBusca",
-                                     "cidade",
-                                     "bairro",
-                                     "bairroBusca",
-                                     "profissao",
-                                     "profissaoBusca",
-                                     "celular",
-                                     "celularDigits",
-                                     "email"}));
+    QCOMPARE(Chaves(e), ChavesDoIndiceDoSocio);
     QCOMPARE(Texto(e, "representadoId"), QStringLiteral("s1"));
     QCOMPARE(Texto(e, "nome"), QStringLiteral("Ana Souza Lima"));
     QCOMPARE(Texto(e, "matricula"), QStringLiteral("0042"));

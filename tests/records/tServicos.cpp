@@ -3,6 +3,7 @@
 #include "backend/uConsulta.h"
 #include "records/uServicos.h"
 #include "server/uDemo.h"
+#include "tests/apoio/uIndiceDoSocio.h"
 #include "tests/records/uAmbienteServidor.h"
 
 #include <QRegularExpression>
@@ -326,40 +327,7 @@ void TTesteServicos::gravarNovo() {
     QVERIFY(!ficha.contains("pendenciaOrgaos"));
 
     const TJson indice = ambiente.Ler(QStringLiteral("search_index_representados/") + r->Id());
-    QCOMPARE(Chaves(indice), (QStringList{"representadoId",
-                                          "nomeBusca",
-                                          "nomeParts",
-                                          "cpfDigits",
-                                          "rgpBusca",
-                                          "statusMatricula",
-                                          "tenantId",
-                                          "updatedAt",
-                                          "nomePrimeiro",
-                                          "cpfPrefix3",
-                                          "nome",
-                                          "cpf",
-                                          "rgp",
-                                          "matricula",
-                                          "statusRgp",
-                                          "condicaoTrabalho",
-                                          "nomePai",
-                                          "nomePaiBusca",
-                                          "nomeMae",
-                                          "nomeMaeBusca",
-                                          "conjuge",
-                                          "conjugeBusca",
-                                          "apelido",
-                                          "apelidoBusca",
-                                          "municipio",
-                                          "municipioBusca",
-                                          "cidade",
-                                          "bairro",
-                                          "bairroBusca",
-                                          "profissao",
-                                          "profissaoBusca",
-                                          "celular",
-                                          "celularDigits",
-                                          "email"}));
+    QCOMPARE(Chaves(indice), ChavesDoIndiceDoSocio);
     QCOMPARE(Texto(indice, "representadoId"), r->Id());
     QCOMPARE(Texto(indice, "nomePrimeiro"), QStringLiteral("maria"));
     QCOMPARE(Texto(indice, "cpfPrefix3"), QStringLiteral("123"));

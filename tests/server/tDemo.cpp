@@ -1,5 +1,6 @@
 #include "server/uDadosPublicos.h"
 #include "server/uDemo.h"
+#include "tests/apoio/uIndiceDoSocio.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -321,40 +322,9 @@ void TTesteDemo::Cpfs() {
 
 void TTesteDemo::IndiceDaFicha() {
     DIA_DA_LINHA();
-    const std::vector<string> ordem = {"representadoId",
-                                       "nomeBusca",
-                                       "nomeParts",
-                                       "cpfDigits",
-                                       "rgpBusca",
-                                       "statusMatricula",
-                                       "tenantId",
-                                       "updatedAt",
-                                       "nomePrimeiro",
-                                       "cpfPrefix3",
-                                       "nome",
-                                       "cpf",
-                                       "rgp",
-                                       "matricula",
-                                       "statusRgp",
-                                       "condicaoTrabalho",
-                                       "nomePai",
-                                       "nomePaiBusca",
-                                       "nomeMae",
-                                       "nomeMaeBusca",
-                                       "conjuge",
-                                       "conjugeBusca",
-                                       "apelido",
-                                       "apelidoBusca",
-                                       "municipio",
-                                       "municipioBusca",
-                                       "cidade",
-                                       "bairro",
-                                       "bairroBusca",
-                                       "profissao",
-                                       "profissaoBusca",
-                                       "celular",
-                                       "celularDigits",
-                                       "email"};
+    std::vector<string> ordem;
+    for (const QString& chave : ChavesDoIndiceDoSocio)
+        ordem.push_back(chave.toStdString());
     // Index key, member key it copies, and how.
     const std::vector<std::tuple<string, string, char>> copias = {
         {"nome", "nome", '='},

@@ -69,6 +69,20 @@ void ExigirGestor(const TIdentidade& AQuem, const TJson& ADados) {
         throw ErroPermissao();
 }
 
+// A caller who edits users by permission rather than by a management profile may not hand out
+// more than it holds: no management profile, no permission it lacks, and no change to an
+// account that has more than it.
+void ExigirSemElevar(const TIdentidade& AQuem, const TConta& AConta) {
+    if (AQuem.Gestao())
+        return;
+    bool cabe = !DaGestao(AConta.Perfil) && Minusculas(AConta.Perfil) != "owner";
+    for (const std::string& p : AConta.PermissoesEfetivas())
+        cabe = cabe && AQuem.Pode(p);
+    if (!cabe)
+        throw EPedido(403, "permission-denied",
+                      "Seu usuário não pode dar a outro usuário mais acesso do que tem.");
+}
+
 void ValidarNome(const std::string& ANome) {
     if (QString::fromStdString(ANome).size() < 3)
         throw ErroArgumento("Informe o nome completo do usuário.");
@@ -171,6 +185,7 @@ TJson TFuncoes::CriarUsuario(const TIdentidade& AQuem, const TJson& ADados) {
         throw ErroArgumento("Informe a senha do usuário novo.");
     if (!TContas::SenhaAceita(*senha))
         throw ErroArgumento(KSenha);
+    ExigirSemElevar(AQuem, conta);
     conta.Hash = TContas::Hash(*senha);
     FArmazem.Escrever([&](TBanco& b) { TContas::Gravar(b, conta, AgoraMs()); });
     return {{"userId", conta.Id}};
@@ -202,6 +217,7 @@ TJson TFuncoes::AlterarUsuario(const TIdentidade& AQuem, const TJson& ADados) {
         if (Minusculas(atual->Perfil) == "owner" && atual->Id != AQuem.Usuario)
             throw EPedido(403, "permission-denied",
                           "O responsável pela entidade só pode ser alterado por ele mesmo.");
+        ExigirSemElevar(AQuem, *atual);
         if (nome)
             conta.Nome = Aparado(*nome);
         if (login)
@@ -221,6 +237,7 @@ TJson TFuncoes::AlterarUsuario(const TIdentidade& AQuem, const TJson& ADados) {
             conta.Ativo = *ativo;
         if (!hash.empty())
             conta.Hash = hash;
+        ExigirSemElevar(AQuem, conta);
         if (conta.Id == AQuem.Usuario && (!conta.Ativo || !DaGestao(conta.Perfil)))
             throw ErroPrecondicao(KSiMesmo);
         TContas::Gravar(b, conta, AgoraMs());

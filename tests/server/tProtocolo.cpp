@@ -81,12 +81,13 @@ private slots:
               {"representados.ler", "mensalidades.ler", "mensalidades.editar"}},
              {"bloqueado", "operador", {}, {}, {}, false},
              {"dono", "owner"},
-             {"throttle", "operador"}},
+             {"throttle", "operador"},
+             {"rh", "operador", {"usuarios.ler", "usuarios.editar", "representados.ler"}}},
             TJson::array({{{"caminho", "representados/canario"},
                            {"dados", {{"nome", "Canário"}, {"n", 1}}}}}));
         FOutro = FServidor.NovoTenant(
             {}, TJson::array({{{"caminho", "representados/alvo"}, {"dados", {{"nome", "Alvo"}}}}}));
-        for (const char* login : {"admin", "gestor", "consulta", "caixa", "dono"})
+        for (const char* login : {"admin", "gestor", "consulta", "caixa", "dono", "rh"})
             FSessoes[login] = Entrar(login);
         EntrarNoOutro();
     }
@@ -535,6 +536,35 @@ private slots:
             << QByteArray(
                    R"({"nome":"Rui Lima","username":"rui","perfil":"operador","ativo":true,"password":"senha12345a","tenantId":"{T}"})")
             << 403 << "Missing or insufficient permissions.";
+        // A user who may edit users without a management profile gives no more than they hold.
+        linha("non-manager creates within own rights")
+            << "rh" << criar
+            << QByteArray(
+                   R"({"nome":"Lia Prado","username":"lia","perfil":"operador","permissoes":["representados.ler"],"ativo":true,"password":"senha12345a","tenantId":"{T}"})")
+            << 200 << "";
+        linha("non-manager creates an administrator")
+            << "rh" << criar
+            << QByteArray(
+                   R"({"nome":"Rui Lima","username":"rui","perfil":"administrador","permissoes":["representados.ler"],"ativo":true,"password":"senha12345a","tenantId":"{T}"})")
+            << 403 << "Seu usuário não pode dar a outro usuário mais acesso do que tem.";
+        linha("non-manager grants a right it lacks")
+            << "rh" << criar
+            << QByteArray(
+                   R"({"nome":"Rui Lima","username":"rui","perfil":"operador","permissoes":["mensalidades.editar"],"ativo":true,"password":"senha12345a","tenantId":"{T}"})")
+            << 403 << "Seu usuário não pode dar a outro usuário mais acesso do que tem.";
+        linha("non-manager takes the profile's defaults")
+            << "rh" << criar
+            << QByteArray(
+                   R"({"nome":"Rui Lima","username":"rui","perfil":"operador","ativo":true,"password":"senha12345a","tenantId":"{T}"})")
+            << 403 << "Seu usuário não pode dar a outro usuário mais acesso do que tem.";
+        linha("non-manager promotes itself")
+            << "rh" << alterar
+            << QByteArray(R"({"userId":"{rh}","perfil":"gestor","tenantId":"{T}"})") << 403
+            << "Seu usuário não pode dar a outro usuário mais acesso do que tem.";
+        linha("non-manager changes a manager")
+            << "rh" << alterar
+            << QByteArray(R"({"userId":"{gestor}","password":"trocada12345","tenantId":"{T}"})")
+            << 403 << "Seu usuário não pode dar a outro usuário mais acesso do que tem.";
         linha("another tenant")
             << "admin" << criar
             << QByteArray(
@@ -572,7 +602,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, mensagem);
         QString d = QString::fromUtf8(dados);
-        for (const char* login : {"admin", "gestor", "dono"})
+        for (const char* login : {"admin", "gestor", "dono", "rh"})
             d.replace(QString("{%1}").arg(login), FTenant.Usuario(login).Id);
         d.replace("{outro}", FOutro.Usuarios.front().Id);
         TRespostaTeste r =

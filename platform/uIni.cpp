@@ -25,10 +25,18 @@ QString UmaLinha(QString ATexto) {
 } // namespace
 
 TIni TIni::DoArquivo(const QString& ACaminho) {
+    TIni ini;
+    Abrir(ACaminho, ini);
+    return ini;
+}
+
+bool TIni::Abrir(const QString& ACaminho, TIni& AIni) {
+    AIni = {};
     QFile arquivo(ACaminho);
     if (!arquivo.open(QIODevice::ReadOnly))
-        return {};
-    return DoTexto(arquivo.readAll());
+        return !QFileInfo::exists(ACaminho);
+    AIni = DoTexto(arquivo.readAll());
+    return true;
 }
 
 TIni TIni::DoTexto(const QByteArray& ATexto) {
@@ -179,7 +187,9 @@ QString LerConfiguracao(const QString& ASecao, const QString& AChave, const QStr
 
 void GravarConfiguracao(const QString& ASecao, const QString& AChave, const QString& AValor) {
     const QString caminho = ArquivoDeConfiguracao();
-    TIni ini = TIni::DoArquivo(caminho);
+    TIni ini;
+    if (!TIni::Abrir(caminho, ini))
+        return;
     ini.Gravar(ASecao, AChave, AValor);
     ini.Salvar(caminho);
 }

@@ -15,6 +15,9 @@ public:
     TIni() = default;
     // A missing or unreadable file gives an empty INI.
     static TIni DoArquivo(const QString& ACaminho);
+    // Like DoArquivo, but false when the file exists and cannot be read: writing such a file
+    // back would lose what it holds.
+    static bool Abrir(const QString& ACaminho, TIni& AIni);
     static TIni DoTexto(const QByteArray& ATexto);
 
     QString Ler(const QString& ASecao, const QString& AChave, const QString& APadrao = {}) const;
@@ -49,6 +52,7 @@ private:
 };
 
 // The per-user settings file (ArquivoDeConfiguracao). Reading a missing file or key gives
-// APadrao; writing is best effort and ignores failures.
+// APadrao; writing is best effort and ignores failures, but never replaces a file it could not
+// read.
 QString LerConfiguracao(const QString& ASecao, const QString& AChave, const QString& APadrao = {});
 void GravarConfiguracao(const QString& ASecao, const QString& AChave, const QString& AValor);

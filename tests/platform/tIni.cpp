@@ -7,7 +7,11 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +127,27 @@ private Q_SLOTS:
         QCOMPARE(Conteudo(caminho), QByteArray("[entrada]\ncodigo=antigo\n"));
         QCOMPARE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("desktop.ini")});
+    }
+
+    void configuracaoIlegivelNaoESubstituida() {
+        QDir(PastaDeConfiguracao()).removeRecursively();
+        QVERIFY(QDir().mkpath(PastaDeConfiguracao()));
+        // Something at the settings path that even root cannot open for reading: a socket.
+        const QByteArray caminho = QFile::encodeName(ArquivoDeConfiguracao());
+        sockaddr_un endereco{};
+        endereco.sun_family = AF_UNIX;
+        QVERIFY(size_t(caminho.size()) < sizeof(endereco.sun_path));
+        std::memcpy(endereco.sun_path, caminho.constData(), size_t(caminho.size()));
+        const int tomada = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(tomada >= 0);
+        QCOMPARE(::bind(tomada, reinterpret_cast<sockaddr*>(&endereco), sizeof(endereco)), 0);
+        GravarConfiguracao(QStringLiteral("entrada"), QStringLiteral("codigo"),
+                           QStringLiteral("123"));
+        const QFileInfo depois(ArquivoDeConfiguracao());
+        ::close(tomada);
+        QVERIFY(depois.exists());
+        QVERIFY(!depois.isFile());
+        QDir(PastaDeConfiguracao()).removeRecursively();
     }
 
     void configuracaoDoUsuario() {

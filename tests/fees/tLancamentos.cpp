@@ -616,6 +616,7 @@ void TTesteLancamentos::reabrirOuExcluir() {
     if (esperado.is_null()) {
         QVERIFY2(depois.is_null(), depois.dump().c_str());
     } else {
+        QVERIFY2(depois.is_object(), "the month was deleted");
         for (const auto& [k, v] : esperado.items())
             QVERIFY2(depois[k] == v, (k + ": " + depois[k].dump()).c_str());
         QVERIFY(!depois.contains("reciboReferencias") && !depois.contains("reciboTotal"));

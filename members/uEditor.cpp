@@ -28,42 +28,32 @@ void Cortar(TRotulo* ARotulo, const QString& ATexto) {
 TCartaoGrupo::TCartaoGrupo(QWidget* APai, const QString& ATitulo)
     : TCartao(APai), FTitulo(ATitulo) {}
 
-void TCartaoGrupo::Incluir(const TCampoRegistro& ACampo, const TAoMudarCampo& AAoMudar) {
-    TCampoBase* visual = nullptr;
+TCampoBase* TCartaoGrupo::NovoControle(const TCampoRegistro& ACampo) {
     switch (ACampo.Tipo()) {
     case tcLongo: {
         auto* longo = new TCampoLongo(this, ACampo.Rotulo());
         longo->resize(longo->width(), Escala(112));
-        visual = longo;
-        break;
+        return longo;
     }
-    case tcOpcao: {
-        auto* opcao = new TCampoOpcao(this, ACampo.Rotulo(), ACampo.Opcoes());
-        opcao->AoMudar = [opcao, AAoMudar] {
-            if (AAoMudar)
-                AAoMudar(opcao);
-        };
-        visual = opcao;
-        break;
-    }
+    case tcOpcao:
+        return new TCampoOpcao(this, ACampo.Rotulo(), ACampo.Opcoes());
     case tcSenha: {
         auto* senha = new TCampoSenha(this);
         senha->SetRotulo(ACampo.Rotulo());
-        visual = senha;
-        break;
+        return senha;
     }
     default:
-        if (!ACampo.Mascara().isEmpty()) {
-            auto* mascara = new TCampoMascara(this, ACampo.Rotulo(), ACampo.Mascara());
-            mascara->AoMudar = [mascara, AAoMudar] {
-                if (AAoMudar)
-                    AAoMudar(mascara);
-            };
-            visual = mascara;
-        } else {
-            visual = new TCampo(this, ACampo.Rotulo());
-        }
+        if (!ACampo.Mascara().isEmpty())
+            return new TCampoMascara(this, ACampo.Rotulo(), ACampo.Mascara());
+        return new TCampo(this, ACampo.Rotulo());
     }
+}
+
+void TCartaoGrupo::Incluir(const TCampoRegistro& ACampo, const TAoMudarCampo& AAoMudar) {
+    TCampoBase* visual = NovoControle(ACampo);
+    // Only the choice and masked controls report changes; the others never fire it.
+    if (AAoMudar)
+        visual->AoMudar = [visual, AAoMudar] { AAoMudar(visual); };
     FControles.append({&ACampo, visual, true});
 }
 

@@ -114,6 +114,13 @@ void TCampoBase::Desenhar(QPainter& ACanvas) const {
 
 void TCampoBase::MudouFoco() {
     update();
+    if (AoSair)
+        AoSair();
+}
+
+void TCampoBase::AvisarMudanca() {
+    if (AoMudar)
+        AoMudar();
 }
 
 void TCampoBase::Vigiar(QWidget* AEditor) {
@@ -344,8 +351,7 @@ void TCampoMascara::Mudou() {
                 ++vistos;
         FEdicao->setCursorPosition(int(posicao));
     }
-    if (AoMudar)
-        AoMudar();
+    AvisarMudanca();
 }
 
 // ---- TCampoOpcao -----------------------------------------------------------------------------
@@ -368,8 +374,7 @@ void TCampoOpcao::SetLivre(bool ALivre) {
 
 void TCampoOpcao::Escolher(const QString& AOpcao) {
     FEdicao->setText(AOpcao);
-    if (AoMudar)
-        AoMudar();
+    AvisarMudanca();
 }
 
 void TCampoOpcao::AbrirMenu() {
@@ -490,14 +495,8 @@ void TCampoNumero::SetTexto(const QString& ATexto) {
 }
 
 void TCampoNumero::Mudou() {
-    if (!FQuieto && AoMudar)
-        AoMudar();
-}
-
-void TCampoNumero::MudouFoco() {
-    TCampo::MudouFoco();
-    if (AoSair)
-        AoSair();
+    if (!FQuieto)
+        AvisarMudanca();
 }
 
 bool TCampoNumero::Ler(double& AValor) const {
@@ -546,15 +545,24 @@ QString TCampoNumero::Escrever(double AValor) {
 // ---- TCampoCor -------------------------------------------------------------------------------
 
 TCampoCor::TCampoCor(QWidget* APai, const QString& ACaption)
-    : TCampoNumero(APai, ACaption), FAmostra(new TAmostra(this)) {
+    : TCampo(APai, ACaption), FAmostra(new TAmostra(this)) {
     FEdicao->setPlaceholderText(QStringLiteral("Sem cor"));
     FEdicao->setMaxLength(7);
     FAmostra->AoClicar = [this] { EscolherCor(); };
+    connect(FEdicao, &QLineEdit::textChanged, this, [this] { Proteger([this] { Mudou(); }); });
     Organizar();
 }
 
 void TCampoCor::DefinirEscolhaCor(TEscolhaCor AEscolha) {
     EscolhaCor() = std::move(AEscolha);
+}
+
+void TCampoCor::SetTexto(const QString& ATexto) {
+    if (FEdicao->text() == ATexto)
+        return;
+    FQuieto = true;
+    FEdicao->setText(ATexto);
+    FQuieto = false;
 }
 
 void TCampoCor::EscolherCor() {
@@ -576,8 +584,7 @@ void TCampoCor::EscolherCor() {
     FQuieto = true;
     FEdicao->setText(HexDaCor(cor));
     FQuieto = false;
-    if (AoMudar)
-        AoMudar();
+    AvisarMudanca();
 }
 
 int TCampoCor::MargemDireita() const {
@@ -585,7 +592,7 @@ int TCampoCor::MargemDireita() const {
 }
 
 void TCampoCor::Organizar() {
-    TCampoNumero::Organizar();
+    TCampo::Organizar();
     if (FAmostra == nullptr)
         return;
     const QRect caixa = Caixa();
@@ -595,7 +602,9 @@ void TCampoCor::Organizar() {
 }
 
 void TCampoCor::Mudou() {
+    // The swatch follows every change, the quiet ones too.
     FAmostra->SetCaption(FEdicao->text());
     FAmostra->update();
-    TCampoNumero::Mudou();
+    if (!FQuieto)
+        AvisarMudanca();
 }

@@ -20,6 +20,12 @@ class TCampoBase : public TControleTema {
 public:
     explicit TCampoBase(QWidget* APai = nullptr, const QString& ACaption = {});
 
+    // The user changed the value. Only the fields that format or choose (masked, choice, number,
+    // colour) report it; text typed from code (SetTexto) never does.
+    std::function<void()> AoMudar;
+    // Every time the inner editor gains or loses the focus (a value is applied on leaving).
+    std::function<void()> AoSair;
+
     const QString& Caption() const { return FCaption; }
     void SetCaption(const QString& ACaption);
     // The editor's text without surrounding blanks.
@@ -35,8 +41,10 @@ public:
     void Desenhar(QPainter& ACanvas) const override;
 
 protected:
-    // Called when the inner editor gains or loses the focus; repaints.
+    // Called when the inner editor gains or loses the focus; repaints and fires AoSair.
     virtual void MudouFoco();
+    // Fires AoMudar.
+    void AvisarMudanca();
     virtual QString TextoBruto() const = 0;
     // Watches the editor's focus and makes it the field's focus proxy (setFocus on the field
     // focuses the editor). Called by the constructors of the concrete fields.
@@ -132,8 +140,7 @@ public:
     explicit TCampoMascara(QWidget* APai = nullptr, const QString& ACaption = {},
                            const QString& AMascara = {}, TIcone AIcone = TIcone::Nenhum);
 
-    // Fired after every change the user makes, except while the text holds a letter.
-    std::function<void()> AoMudar;
+    // AoMudar: after every change the user makes, except while the text holds a letter.
 
     const QString& Mascara() const { return FMascara; }
     void SetMascara(const QString& AMascara) { FMascara = AMascara; }
@@ -154,7 +161,7 @@ public:
     explicit TCampoOpcao(QWidget* APai = nullptr, const QString& ACaption = {},
                          const QStringList& AOpcoes = {}, TIcone AIcone = TIcone::Nenhum);
 
-    std::function<void()> AoMudar;
+    // AoMudar: after every choice (Escolher).
 
     const QStringList& Opcoes() const { return FOpcoes; }
     void SetOpcoes(const QStringList& AOpcoes) { FOpcoes = AOpcoes; }
@@ -194,10 +201,7 @@ public:
     explicit TCampoNumero(QWidget* APai = nullptr, const QString& ACaption = {},
                           TIcone AIcone = TIcone::Nenhum);
 
-    // Every change of the text, except those made by SetTexto.
-    std::function<void()> AoMudar;
-    // Every time the edit gains or loses the focus.
-    std::function<void()> AoSair;
+    // AoMudar: every change of the text, except those made by SetTexto.
 
     // Quiet; nothing happens when the text is unchanged.
     void SetTexto(const QString& ATexto) override;
@@ -210,20 +214,22 @@ public:
     // ("1.234" is 1234), else a decimal point ("10.50" is 10.5).
     static bool LerNumero(const QString& ATexto, double& AValor);
 
-protected:
-    void MudouFoco() override;
-    // The edit's change handler.
-    virtual void Mudou();
+private:
+    void Mudou();
 
     bool FQuieto = false;
 };
 
 // Colour field: "#RRGGBB" text with a swatch that opens the colour dialog.
-class TCampoCor : public TCampoNumero {
+class TCampoCor : public TCampo {
 public:
     explicit TCampoCor(QWidget* APai = nullptr, const QString& ACaption = {});
 
+    // AoMudar: every change the user types and every colour chosen in the dialog.
+
     TAmostra* Amostra() const { return FAmostra; }
+    // Quiet; nothing happens when the text is unchanged. The swatch follows.
+    void SetTexto(const QString& ATexto) override;
     // Opens the colour dialog as a click on the swatch does.
     void EscolherCor();
 
@@ -235,8 +241,10 @@ public:
 protected:
     int MargemDireita() const override;
     void Organizar() override;
-    void Mudou() override;
 
 private:
+    void Mudou();
+
     TAmostra* FAmostra;
+    bool FQuieto = false;
 };

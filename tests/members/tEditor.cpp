@@ -243,27 +243,30 @@ void TTesteEditor::controles_data() {
     QTest::addColumn<QString>("campo");
     QTest::addColumn<QString>("classe");
     QTest::addColumn<int>("altura");
+    QTest::addColumn<bool>("avisa"); // reports the user's changes to the editor
     QTest::newRow("long") << "x=3l"
-                          << "TCampoLongo" << 112;
+                          << "TCampoLongo" << 112 << false;
     QTest::newRow("choice") << "x=1o"
-                            << "TCampoOpcao" << 64;
+                            << "TCampoOpcao" << 64 << true;
     QTest::newRow("password") << "x=1s"
-                              << "TCampoSenha" << 64;
+                              << "TCampoSenha" << 64 << false;
     QTest::newRow("masked") << "x=1m"
-                            << "TCampoMascara" << 64;
+                            << "TCampoMascara" << 64 << true;
     QTest::newRow("date (masked)") << "x=1d"
-                                   << "TCampoMascara" << 64;
+                                   << "TCampoMascara" << 64 << true;
     QTest::newRow("plain") << "x=1"
-                           << "TCampo" << 64;
+                           << "TCampo" << 64 << false;
 }
 
 void TTesteEditor::controles() {
     QFETCH(QString, campo);
     QFETCH(QString, classe);
     QFETCH(int, altura);
+    QFETCH(bool, avisa);
     const TFormularioTexto f(QStringLiteral("A/g:") + campo);
     TCartaoGrupo cartao(nullptr, QStringLiteral("g"));
-    cartao.Incluir(*f.Campos()[0], {});
+    QList<TCampoBase*> avisados;
+    cartao.Incluir(*f.Campos()[0], [&avisados](TCampoBase* AControle) { avisados << AControle; });
     TCampoBase* v = cartao.Visual(QStringLiteral("x"));
     QVERIFY(v != nullptr);
     QVERIFY(cartao.Visual(QStringLiteral("X")) == nullptr);
@@ -284,6 +287,12 @@ void TTesteEditor::controles() {
         QCOMPARE(senha->Rotulo(), QStringLiteral("X"));
     else
         QCOMPARE(v->Caption(), QStringLiteral("X"));
+    // The user's change: a pick in a choice, a digit typed elsewhere.
+    if (auto* opcao = dynamic_cast<TCampoOpcao*>(v))
+        opcao->Escolher(QStringLiteral("dois"));
+    else
+        QTest::keyClicks(v->Editor(), QStringLiteral("1"));
+    QCOMPARE(avisados, avisa ? QList<TCampoBase*>{v} : QList<TCampoBase*>{});
 }
 
 void TTesteEditor::grade_data() {

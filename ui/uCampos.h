@@ -74,6 +74,9 @@ protected:
     virtual int MargemDireita() const;
     // Places the edit and the field's own buttons.
     virtual void Organizar();
+    // Where a button inside the box at the right goes: its left edge ADaDireita from the field's
+    // right edge, ALargura wide (both at 96 dpi), inset from the box's top and bottom.
+    QRect BotaoNaCaixa(int ADaDireita, int ALargura) const;
     void resizeEvent(QResizeEvent* AEvento) override;
 
     QLineEdit* FEdicao;

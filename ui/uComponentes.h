@@ -17,6 +17,18 @@
 
 class TImagem;
 
+// ---- Shared geometry (lengths at 96 dpi, scaled with Escala where used) ---------------------
+
+// Corner radius of the controls that hold text: buttons, tiles, fields, notices, frames.
+constexpr int RaioControle = 8;
+// Height of the caption band over a labelled control (fields, selectors); what the control
+// holds starts below it.
+constexpr int AlturaDaLegenda = 22;
+
+// The caption of a labelled control in its band: 9 pt strong CorApoio on one line, from x = 2,
+// 20 high, so it clears the box's rounded corner below.
+void DesenharLegenda(QPainter& ACanvas, const QString& ATexto, int ALargura);
+
 // A plain band filled with its colour.
 class TFaixa : public TControleTema {
 public:

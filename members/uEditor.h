@@ -48,6 +48,7 @@ public:
     const QList<TControle>& Controles() const { return FControles; }
 
     void Desenhar(QPainter& ACanvas) const override;
+    QString NomeAcessivel() const override { return FTitulo; }
 
 private:
     // The control the field's type and mask call for, with the field's label as caption.

@@ -121,6 +121,8 @@ void TCampoBase::SetCaption(const QString& ACaption) {
     if (FCaption == ACaption)
         return;
     FCaption = ACaption;
+    if (QWidget* editor = Editor())
+        editor->setAccessibleName(FCaption);
     update();
 }
 
@@ -158,6 +160,8 @@ void TCampoBase::AvisarMudanca() {
 void TCampoBase::Vigiar(QWidget* AEditor) {
     AEditor->installEventFilter(this);
     setFocusProxy(AEditor);
+    // Screen readers and UI tests find the edit by the caption painted above it.
+    AEditor->setAccessibleName(FCaption);
 }
 
 bool TCampoBase::eventFilter(QObject* AObjeto, QEvent* AEvento) {

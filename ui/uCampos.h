@@ -15,7 +15,8 @@ class QMenu;
 class QPlainTextEdit;
 
 // Caption (9 pt strong) in a band of 22 at the top, the box below it, bordered with the accent
-// while the inner editor has focus.
+// while the inner editor has focus. The inner editor carries the caption as its accessible
+// name.
 class TCampoBase : public TControleTema {
 public:
     explicit TCampoBase(QWidget* APai = nullptr, const QString& ACaption = {});

@@ -190,6 +190,14 @@ void TOpcao::SetMarcada(bool AMarcada) {
         return;
     FMarcada = AMarcada;
     update();
+    QAccessible::State mudou;
+    mudou.checked = true;
+    AvisarEstadoAcessivel(this, mudou);
+}
+
+void TOpcao::EstadoAcessivel(QAccessible::State& AEstado) const {
+    AEstado.checkable = true;
+    AEstado.checked = FMarcada;
 }
 
 void TOpcao::SetEscura(bool AEscura) {
@@ -256,6 +264,10 @@ void TBotaoIcone::SetFundo(const QColor& AFundo) {
     update();
 }
 
+QString TBotaoIcone::NomeAcessivel() const {
+    return accessibleName().isEmpty() ? toolTip() : accessibleName();
+}
+
 void TBotaoIcone::Desenhar(QPainter& ACanvas) const {
     ACanvas.fillRect(rect(), FFundo);
     const QColor cor = !isEnabled() ? CorBorda : FSobre ? CorDestaque : CorApoio;
@@ -272,6 +284,9 @@ void TAviso::SetTexto(const QString& ATexto) {
     FTexto = ATexto;
     setVisible(!FTexto.isEmpty());
     update();
+    AvisarAcessibilidade(this, QAccessible::NameChanged);
+    if (!FTexto.isEmpty())
+        AvisarAcessibilidade(this, QAccessible::Alert);
 }
 
 void TAviso::Desenhar(QPainter& ACanvas) const {
@@ -346,6 +361,17 @@ QRect TSeletor::Celula(int AIndice) const {
     const int topo = FCaption.isEmpty() ? 0 : Escala(AlturaDaLegenda);
     const int esquerda = x0 + FolgaCelula;
     return QRect(esquerda, topo, (x1 - FolgaCelula) - esquerda, height() - topo);
+}
+
+TParteAcessivel TSeletor::ParteAcessivel(int AIndice) const {
+    TParteAcessivel parte;
+    parte.Papel = FMultiplo ? QAccessible::CheckBox : QAccessible::RadioButton;
+    parte.Nome = FOpcoes.value(AIndice);
+    parte.Area = Celula(AIndice);
+    parte.Marcavel = true;
+    parte.Marcada = AIndice < FTexto.size() && FTexto[AIndice] == QLatin1Char('1');
+    parte.Atual = AIndice == FCursor;
+    return parte;
 }
 
 void TSeletor::Desenhar(QPainter& ACanvas) const {
@@ -433,6 +459,16 @@ QRect TAbas::Aba(int AIndice) const {
     return {};
 }
 
+TParteAcessivel TAbas::ParteAcessivel(int AIndice) const {
+    TParteAcessivel parte;
+    parte.Papel = QAccessible::PageTab;
+    parte.Nome = FTitulos.value(AIndice);
+    parte.Area = Aba(AIndice);
+    parte.Selecionada = AIndice == FAtual;
+    parte.Atual = parte.Selecionada;
+    return parte;
+}
+
 void TAbas::Desenhar(QPainter& ACanvas) const {
     ACanvas.fillRect(rect(), CorDoFundo());
     ACanvas.fillRect(QRect(0, height() - 1, width(), 1), CorBorda);
@@ -494,6 +530,13 @@ void TAbas::keyPressEvent(QKeyEvent* AEvento) {
 // ---- TAmostra --------------------------------------------------------------------------------
 
 TAmostra::TAmostra(QWidget* APai) : TAcionavel(APai) {}
+
+QString TAmostra::NomeAcessivel() const {
+    if (!accessibleName().isEmpty())
+        return accessibleName();
+    QColor cor;
+    return CorDeHex(FCaption, cor) ? HexDaCor(cor) : QStringLiteral("Sem cor");
+}
 
 void TAmostra::Desenhar(QPainter& ACanvas) const {
     ACanvas.fillRect(rect(), CorBranca);

@@ -10,6 +10,7 @@
 #include "ui/uImagem.h"
 #include "ui/uMensagem.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -233,6 +234,11 @@ void TTesteEditor::cartoes() {
     QVERIFY(editor.Painel(1) == nullptr); // created when first shown
     QCOMPARE(Titulos(*editor.Painel(0)), (QStringList{"g1", "g2", "g1"}));
     QCOMPARE(editor.Painel(0)->Cartoes()[2]->Controles().size(), 2);
+    // A screen reader hears each card as a group named by its title.
+    QAccessibleInterface* cartao =
+        QAccessible::queryAccessibleInterface(editor.Painel(0)->Cartoes()[1]);
+    QCOMPARE(cartao->role(), QAccessible::Grouping);
+    QCOMPARE(cartao->text(QAccessible::Name), QStringLiteral("g2"));
     editor.Abas()->SetAtual(1);
     QCOMPARE(Titulos(*editor.Painel(1)), QStringList{"g1"});
     QVERIFY(!editor.Painel(0)->isVisibleTo(&editor));

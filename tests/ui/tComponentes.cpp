@@ -30,6 +30,18 @@ void Rolar(QWidget* AAlvo, int ADelta) {
     QApplication::sendEvent(AAlvo, &roda);
 }
 
+// Three tabs in a row 500 wide, counting the changes of tab.
+struct TAbasContadas {
+    TAbas Abas;
+    int Trocas = 0;
+    TAbasContadas() {
+        Abas.resize(500, 44);
+        Abas.SetTitulos(
+            {QStringLiteral("Meses"), QStringLiteral("Taxas"), QStringLiteral("Recibos")});
+        Abas.AoTrocar = [this] { ++Trocas; };
+    }
+};
+
 // The painted parts of a control as accessibility lists them (its child widgets left out).
 QList<QAccessibleInterface*> Partes(QWidget* AControle) {
     QList<QAccessibleInterface*> partes;
@@ -315,18 +327,18 @@ private slots:
     }
 
     void acessivelAbasELista() {
-        TAbas abas;
-        abas.resize(500, 44);
-        abas.SetTitulos({QStringLiteral("Meses"), QStringLiteral("Taxas")});
+        TAbasContadas contadas;
+        TAbas& abas = contadas.Abas;
         QAccessibleInterface* lista = QAccessible::queryAccessibleInterface(&abas);
         QCOMPARE(lista->role(), QAccessible::PageTabList);
         QList<QAccessibleInterface*> abasVistas = Partes(&abas);
-        QCOMPARE(abasVistas.size(), 2);
+        QCOMPARE(abasVistas.size(), 3);
         QCOMPARE(abasVistas[1]->role(), QAccessible::PageTab);
         QCOMPARE(abasVistas[1]->text(QAccessible::Name), QStringLiteral("Taxas"));
         QVERIFY(abasVistas[0]->state().selected);
         abasVistas[1]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(abas.Atual(), 1);
+        QCOMPARE(contadas.Trocas, 1);
         QVERIFY(abasVistas[1]->state().selected && !abasVistas[0]->state().selected);
 
         TListaCartoes cartoes;
@@ -484,24 +496,16 @@ private slots:
         QFETCH(int, alvo);
         QFETCH(int, atual);
         QFETCH(int, eventos);
-        TAbas abas;
-        abas.resize(500, 44);
-        abas.SetTitulos(
-            {QStringLiteral("Meses"), QStringLiteral("Taxas"), QStringLiteral("Recibos")});
-        int vistos = 0;
-        abas.AoTrocar = [&vistos] { ++vistos; };
+        TAbasContadas contadas;
+        TAbas& abas = contadas.Abas;
         abas.SetAtual(alvo);
         QCOMPARE(abas.Atual(), atual);
-        QCOMPARE(vistos, eventos);
+        QCOMPARE(contadas.Trocas, eventos);
     }
 
     void abasMouseETeclado() {
-        TAbas abas;
-        abas.resize(500, 44);
-        abas.SetTitulos(
-            {QStringLiteral("Meses"), QStringLiteral("Taxas"), QStringLiteral("Recibos")});
-        int vistos = 0;
-        abas.AoTrocar = [&vistos] { ++vistos; };
+        TAbasContadas contadas;
+        TAbas& abas = contadas.Abas;
         QTest::mouseClick(&abas, Qt::LeftButton, {}, abas.Aba(2).center());
         QCOMPARE(abas.Atual(), 2);
         QTest::keyClick(&abas, Qt::Key_Left);
@@ -509,11 +513,11 @@ private slots:
         QTest::keyClick(&abas, Qt::Key_Right);
         QTest::keyClick(&abas, Qt::Key_Right);
         QCOMPARE(abas.Atual(), 2);
-        QCOMPARE(vistos, 3);
+        QCOMPARE(contadas.Trocas, 3);
         // New titles start over at the first tab, quietly.
         abas.SetTitulos({QStringLiteral("Um"), QStringLiteral("Dois")});
         QCOMPARE(abas.Atual(), 0);
-        QCOMPARE(vistos, 3);
+        QCOMPARE(contadas.Trocas, 3);
         // Each tab is as wide as its strong text plus 32.
         QCOMPARE(abas.Aba(0).width(),
                  QFontMetrics(FonteTema(10, true)).horizontalAdvance(QStringLiteral("Um")) + 32);

@@ -1,6 +1,7 @@
 #include "ui/uCampos.h"
 
 #include "records/uModelos.h"
+#include "records/uMoeda.h"
 #include "ui/uMensagem.h"
 
 #include <QActionGroup>
@@ -15,10 +16,10 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
-#include <QRegularExpression>
 #include <QScrollBar>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -542,23 +543,22 @@ void TCampoNumero::Mudou() {
 }
 
 bool TCampoNumero::Ler(double& AValor) const {
-    return LerNumero(FEdicao->text(), AValor);
+    return LerNumero(FEdicao->text(), AValor, FModo);
 }
 
-bool TCampoNumero::LerNumero(const QString& ATexto, double& AValor) {
-    QString texto = ATexto.trimmed();
+bool TCampoNumero::LerNumero(const QString& ATexto, double& AValor, TModoNumero AModo) {
+    QString texto;
+    if (AModo == mnRegistro) {
+        const std::optional<QString> invariante = NumeroInvariante(ATexto);
+        if (!invariante)
+            return false;
+        texto = *invariante;
+    } else {
+        texto = ATexto.trimmed();
+        texto.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
     if (texto.isEmpty())
         return false;
-    // Thousands groups: a first group of one to three digits not led by a zero, then groups of
-    // exactly three ("0.125" stays a fraction).
-    static const QRegularExpression milhares(
-        QStringLiteral("^[+-]?[1-9][0-9]{0,2}(\\.[0-9]{3})+$"));
-    if (texto.contains(QLatin1Char(','))) {
-        texto.remove(QLatin1Char('.'));
-        texto.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else if (milhares.match(texto).hasMatch()) {
-        texto.remove(QLatin1Char('.'));
-    }
     QLocale invariante = QLocale::c();
     invariante.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;

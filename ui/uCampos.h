@@ -199,6 +199,14 @@ private:
     bool FLivre = false;
 };
 
+// How a number field reads a "." (see TCampoNumero::LerNumero).
+enum TModoNumero {
+    // A measurement (millimetres, points): "." and "," are both the decimal point.
+    mnMedida,
+    // A record field or an amount typed by the office: dots may also group thousands.
+    mnRegistro,
+};
+
 // Number field. Numbers are written with a decimal comma.
 class TCampoNumero : public TCampo {
 public:
@@ -207,20 +215,26 @@ public:
 
     // AoMudar: every change of the text, except those made by SetTexto.
 
+    // mnMedida unless set.
+    TModoNumero Modo() const { return FModo; }
+    void SetModo(TModoNumero AModo) { FModo = AModo; }
     // Quiet; nothing happens when the text is unchanged.
     void SetTexto(const QString& ATexto) override;
-    // The number typed; false when the text is not a number.
+    // The number typed, read in the field's mode; false when the text is not a number.
     bool Ler(double& AValor) const;
     // "0.##" with a decimal comma and no thousands separator: 1.5 -> "1,5", 2.0 -> "2".
     static QString Escrever(double AValor);
-    // Reads a number as typed here: "," is the decimal separator; "." is a thousands
-    // separator when a "," is present or when the dots split the digits into groups of three
-    // ("1.234" is 1234), else a decimal point ("10.50" is 10.5).
-    static bool LerNumero(const QString& ATexto, double& AValor);
+    // Reads a number, blanks around it ignored; false when it is not one.
+    // mnMedida: every "," is a decimal point, as "." is ("1.250" is 1.25, "1,5" is 1.5).
+    // mnRegistro: the rule of the record fields (NumeroInvariante): with a ",", the "," is the
+    // decimal separator and dots group thousands ("1.234,50"); without one, dots group thousands
+    // only when they split the digits into groups of three ("1.500" is 1500, "10.50" is 10.5).
+    static bool LerNumero(const QString& ATexto, double& AValor, TModoNumero AModo = mnMedida);
 
 private:
     void Mudou();
 
+    TModoNumero FModo = mnMedida;
     bool FQuieto = false;
 };
 

@@ -161,9 +161,12 @@ void TPainelAba::SetFilhos(int AFilhos) {
 }
 
 void TPainelAba::Organizar() {
-    // The scroll bar's width is kept free whether it shows or not, so the grid never jumps.
-    const int largura = std::max(
-        0, viewport()->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - Escala(8));
+    // The scroll bar's width is kept free whether it shows or not, so the grid never jumps:
+    // measured from the room the panel has without the bar, never from the viewport, which
+    // narrows by the bar once it shows.
+    const int largura =
+        std::max(0, maximumViewportSize().width() -
+                        style()->pixelMetric(QStyle::PM_ScrollBarExtent) - Escala(8));
     int y = Escala(16);
     for (TCartaoGrupo* cartao : FCartoes) {
         const int altura = cartao->Organizar(largura, FFilhos);

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -209,6 +211,7 @@ private slots:
     void grade_data();
     void grade();
     void botaoDoGrupo();
+    void gradeNaoMudaComABarra();
     void filhos();
     void cep_data();
     void cep();
@@ -376,6 +379,32 @@ void TTesteEditor::botaoDoGrupo() {
     QCOMPARE(cliques, 1);
     editor.Abas()->SetAtual(1);
     QVERIFY(editor.Painel(1)->Cartao(QStringLiteral("g2"))->Acao() != nullptr);
+}
+
+void TTesteEditor::gradeNaoMudaComABarra() {
+    TEditorRegistro editor(nullptr, nullptr, QStringLiteral("Trocar foto"));
+    editor.resize(1000, 4000);
+    editor.Editar(Registro(Socio(), R"({"nome":"Ana"})"), QStringLiteral("Ana"), QString());
+    editor.show();
+    TPainelAba* painel = editor.PainelAtual();
+    auto larguras = [painel] {
+        QList<int> l;
+        for (const TCartaoGrupo* c : painel->Cartoes())
+            l << c->width();
+        return l;
+    };
+    QVERIFY(!painel->verticalScrollBar()->isVisible());
+    const QList<int> semBarra = larguras();
+    // The room of the scroll bar and a margin of 8 are kept free while the bar is hidden.
+    QCOMPARE(semBarra.value(0), painel->width() -
+                                    painel->style()->pixelMetric(QStyle::PM_ScrollBarExtent) -
+                                    Escala(8));
+
+    editor.resize(1000, 500); // the cards no longer fit
+    QCoreApplication::processEvents();
+    QVERIFY(painel->verticalScrollBar()->isVisible());
+    QCOMPARE(larguras(), semBarra);
+    QVERIFY(semBarra.value(0) <= painel->viewport()->width());
 }
 
 void TTesteEditor::filhos() {

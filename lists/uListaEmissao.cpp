@@ -1,13 +1,14 @@
 #include "lists/uListaEmissao.h"
 
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 
 #include <cmath>
 
 namespace {
 
-TFonteRelatorio FonteMedida(bool ANegrito) {
+TFonteRelatorio FonteDeMedida(bool ANegrito) {
     TFonteRelatorio fonte;
     fonte.Familia = QStringLiteral("Arial");
     fonte.Altura = 11;
@@ -23,6 +24,22 @@ TFonteRelatorio Arial(double APontos, bool ANegrito) {
 
 int Largura(const QString& ATexto, const TFonteRelatorio& AFonte) {
     return int(std::ceil(LarguraTexto(ATexto, AFonte)));
+}
+
+// The width of a cell's text on one line (its widest line), as the engine measures it: the
+// advance of the shaped text plus the overhang of its last glyph. Without line breaking, which
+// a cell of a list seldom needs, so a list of thousands of rows measures quickly.
+int LarguraCelula(const QString& ATexto, const QFontMetricsF& AMedida) {
+    double largura = 0;
+    for (QStringView linha : QStringView(ATexto).split(u'\n')) {
+        while (!linha.isEmpty() && linha.back().isSpace())
+            linha.chop(1);
+        if (linha.isEmpty())
+            continue;
+        largura = std::max(largura, AMedida.horizontalAdvance(linha.toString()) +
+                                        std::max(0.0, -AMedida.rightBearing(linha.back())));
+    }
+    return int(std::ceil(largura));
 }
 
 // The busy cursor while it lives, when there is a screen to show it.
@@ -48,14 +65,13 @@ private:
 // The data set "Lista": "n" is the row number, "c" + i the text of column i.
 class TEmissorLista::TLinhas : public IConjuntoDados {
 public:
-    explicit TLinhas(const TTabela& ATabela) : FTabela(ATabela) {}
-    QString Nome() const override { return QStringLiteral("Lista"); }
-    QStringList Campos() const override {
-        QStringList campos = {QStringLiteral("n")};
+    explicit TLinhas(const TTabela& ATabela) : FTabela(ATabela), FCampos({QStringLiteral("n")}) {
         for (qsizetype c = 0; c < FTabela.Colunas.size(); ++c)
-            campos << QStringLiteral("c%1").arg(c);
-        return campos;
+            FCampos << QStringLiteral("c%1").arg(c);
     }
+    QString Nome() const override { return QStringLiteral("Lista"); }
+    // Asked for every cell: kept, not rebuilt.
+    QStringList Campos() const override { return FCampos; }
     int Quantidade() const override { return int(FTabela.Linhas.size()); }
     QString Texto(int ARegistro, const QString& ACampo) const override {
         if (ARegistro < 0 || ARegistro >= FTabela.Linhas.size() || ACampo.isEmpty())
@@ -74,6 +90,7 @@ public:
 
 private:
     const TTabela& FTabela;
+    QStringList FCampos;
 };
 
 TEmissorLista::TEmissorLista() : FRelatorio(std::make_unique<TRelatorio>()) {}
@@ -88,11 +105,13 @@ void TEmissorLista::Medir() {
     const qsizetype colunas = FTabela.Colunas.size();
     FIdeais = QList<int>(colunas, 0);
     FPalavras = QList<int>(colunas, 0);
-    const TFonteRelatorio regular = FonteMedida(false), negrito = FonteMedida(true);
-    for (const QStringList& linha : FTabela.Linhas)
+    const TFonteRelatorio negrito = FonteDeMedida(true);
+    const QFontMetricsF regular(FonteMedida(FonteDeMedida(false)));
+    for (const QStringList& linha : std::as_const(FTabela.Linhas))
         for (qsizetype c = 0; c < colunas && c < linha.size(); ++c)
             if (FIdeais[c] < IdealMaximo && !linha[c].isEmpty())
-                FIdeais[c] = std::min(IdealMaximo, std::max(FIdeais[c], Largura(linha[c], regular) + 8));
+                FIdeais[c] =
+                    std::min(IdealMaximo, std::max(FIdeais[c], LarguraCelula(linha[c], regular) + 8));
     for (qsizetype c = 0; c < colunas; ++c) {
         const QString& titulo = FTabela.Colunas[c].Titulo;
         FIdeais[c] = std::max(FIdeais[c], Largura(titulo, negrito) / 3 + 8);
@@ -175,7 +194,7 @@ void TEmissorLista::MontarPagina(const TParte& AParte, int ANumero, int ATotal) 
     pagina.DefinirMargens(10);
     const double largura = LarguraUtil(AParte.Paisagem) + LarguraNumero;
 
-    const TFonteRelatorio negrito = FonteMedida(true);
+    const TFonteRelatorio negrito = FonteDeMedida(true);
     double alturaTitulos = 0;
     for (qsizetype i = 0; i < AParte.Colunas.size(); ++i) {
         const QString& titulo = FTabela.Colunas[AParte.Colunas[i]].Titulo;

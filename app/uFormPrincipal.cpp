@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTextEdit>
 
@@ -37,6 +38,26 @@ bool EditorDeTexto(const QWidget* AWidget) {
            qobject_cast<const QTextEdit*>(AWidget) != nullptr ||
            qobject_cast<const QPlainTextEdit*>(AWidget) != nullptr ||
            qobject_cast<const QAbstractSpinBox*>(AWidget) != nullptr;
+}
+
+// Closes the menus and dialogs open over AJanela: each one's modal loop returns as cancelled,
+// so the code that opened it goes on as if the user had dismissed it.
+void FecharDialogosSobre(const QWidget* AJanela) {
+    for (int i = 0; i < 16 && QApplication::activePopupWidget() != nullptr; ++i)
+        QApplication::activePopupWidget()->close();
+    QList<QPointer<QWidget>> abertas;
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (janela != AJanela && janela->isVisible() &&
+            (qobject_cast<QDialog*>(janela) != nullptr || janela->isModal()))
+            abertas << janela;
+    for (const QPointer<QWidget>& janela : abertas) {
+        if (janela.isNull() || !janela->isVisible())
+            continue;
+        if (auto* dialogo = qobject_cast<QDialog*>(janela.data()))
+            dialogo->reject();
+        else
+            janela->close();
+    }
 }
 
 TPagina* CriarEntidade(QWidget* APai, TContexto& AContexto, TFormPrincipal&) {
@@ -433,6 +454,7 @@ void TFormPrincipal::VoltarParaEntrada(const QString& AMensagem) {
     // Whatever the pages still have running is dropped, not awaited.
     FProcura->Cancelar();
     FExecutor->Cancelar();
+    FecharDialogosSobre(this);
     done(ResultadoVoltar);
 }
 
@@ -450,7 +472,7 @@ void TFormPrincipal::Publicou(const TPublicada& APublicada) {
 
 void TFormPrincipal::ClicouAtualizar() {
     const QString instalador = TFormAtualizacao::Pedir(this);
-    if (instalador.isEmpty() || !PodeFechar())
+    if (instalador.isEmpty() || !FAviso.isEmpty() || !PodeFechar())
         return;
     AtualizarAoSair(instalador);
     FTrocando = true;
@@ -459,6 +481,12 @@ void TFormPrincipal::ClicouAtualizar() {
 
 void TFormPrincipal::ClicouSair() {
     reject();
+}
+
+void TFormPrincipal::done(int AResultado) {
+    // A refused session goes back to the login even when a dialog that was open at the time
+    // ends in a way that would close the window for good.
+    QDialog::done(FAviso.isEmpty() ? AResultado : ResultadoVoltar);
 }
 
 void TFormPrincipal::reject() {

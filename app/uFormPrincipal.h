@@ -130,7 +130,8 @@ public:
     bool PodeFechar();
     // Whether a member being edited may be left (asks when the members page holds changes).
     bool PodeSairDoCadastro();
-    // Closes the window back to the login window with AMensagem as its notice.
+    // Closes the window back to the login window with AMensagem as its notice; the dialogs open
+    // over it are closed first.
     void VoltarParaEntrada(const QString& AMensagem);
     // The background check for a newer version and what it found.
     void ProcurarAtualizacao();
@@ -140,6 +141,7 @@ public:
     // Runs work on the window's own runner; a refused session goes back to the login window.
     TExecutor& Executor() const { return *FExecutor; }
 
+    void done(int AResultado) override;
     void reject() override;
 
 protected:

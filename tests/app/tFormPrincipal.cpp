@@ -2,6 +2,7 @@
 #include "app/uFormPrincipal.h"
 #include "app/uPagina.h"
 #include "backend/uZuviApi.h"
+#include "entity/uFormPortaria.h"
 #include "records/uModelos.h"
 #include "tests/apoio/uServidorLocal.h"
 #include "tests/server/apoio/uServidorTeste.h"
@@ -10,6 +11,9 @@
 #include "update/uAtualizacao.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <QThreadPool>
@@ -112,6 +116,50 @@ void Assentar() {
 }
 
 const QString Descartar = QStringLiteral("Há alterações que não foram salvas. Sair e descartar?");
+const QString Expirou = QStringLiteral("Sua sessão expirou. Entre novamente.");
+const TJson Recusa = {{"error", {{"code", "unauthenticated"}, {"message", Expirou.toStdString()}}}};
+
+// Whether the server has received a request for ACaminho; it logs a request as it arrives,
+// before any delay it was told to add.
+bool Recebeu(TServidorTeste& AServidor, const std::string& ACaminho) {
+    for (const TJson& pedido : AServidor.Registro())
+        if (pedido.value("caminho", std::string()) == ACaminho)
+            return true;
+    return false;
+}
+
+// A logged-in session of a tenant of its own on the local backend.
+std::shared_ptr<ISessao> SessaoNoServidor(TServidorTeste& AServidor,
+                                          const TJson& ADocumentos = TJson::array()) {
+    const TTenantTeste tenant = AServidor.NovoTenant({}, ADocumentos);
+    auto api = std::make_shared<TZuviApi>(AServidor.Endereco(), AServidor.ArquivoCa());
+    return std::make_shared<TSessao>(api, tenant.Codigo, QStringLiteral("admin"),
+                                     tenant.Usuario(QStringLiteral("admin")).Senha);
+}
+
+// Answers a dialog left open, as a user who gives up waiting would: "Sim" in a question box,
+// cancel anywhere else. Notes that it had to.
+struct TUsuarioImpaciente {
+    QTimer Relogio;
+    bool Respondeu = false;
+    explicit TUsuarioImpaciente(const QWidget* AJanela) {
+        Relogio.setSingleShot(true);
+        QObject::connect(&Relogio, &QTimer::timeout, [this, AJanela] {
+            QWidget* aberta = QApplication::activeModalWidget();
+            if (aberta == nullptr || aberta == AJanela)
+                return;
+            Respondeu = true;
+            if (auto* caixa = qobject_cast<QMessageBox*>(aberta)) {
+                for (QAbstractButton* botao : caixa->buttons())
+                    if (botao->text() == QStringLiteral("Sim"))
+                        botao->click();
+            } else if (auto* dialogo = qobject_cast<QDialog*>(aberta)) {
+                dialogo->reject();
+            }
+        });
+        Relogio.start(20000);
+    }
+};
 
 } // namespace
 
@@ -373,6 +421,70 @@ private slots:
         QVERIFY(caixas.Perguntas.isEmpty());
         QVERIFY(caixas.Avisos.isEmpty());
         servidor.LimparFalhas();
+    }
+
+    void recusaComDialogoAberto_data() {
+        QTest::addColumn<QString>("dialogo");
+        QTest::newRow("janela de atualização") << "atualizacao";
+        QTest::newRow("pergunta de sair e descartar") << "pergunta";
+        QTest::newRow("escolha de portaria") << "portaria";
+    }
+    void recusaComDialogoAberto() {
+        QFETCH(QString, dialogo);
+        TServidorTeste servidor;
+        QVERIFY2(servidor.Disponivel(), qPrintable(servidor.Erro()));
+        const std::shared_ptr<ISessao> sessao = SessaoNoServidor(servidor);
+        TFormPrincipal janela(nullptr, sessao, PaginasDeTeste());
+        janela.show();
+        TPaginaTeste* pagina = Teste(janela, TPaginaId::pgSocios);
+        pagina->FPendente = true;
+
+        // A read whose renewal is refused late, while the dialog is open.
+        servidor.LimparRegistro();
+        servidor.ExpirarAcessos();
+        servidor.Falha(
+            {{"caminho", "/auth/renovar"}, {"atraso", 1500}, {"status", 401}, {"corpo", Recusa}});
+        const QString caminho = sessao->Caminho(QString());
+        pagina->Executor().Executar([sessao, caminho] { return sessao->Api()->Ler(caminho); },
+                                    [](std::optional<TJson>) {});
+        QTRY_VERIFY_WITH_TIMEOUT(Recebeu(servidor, "/auth/renovar"), 10000);
+
+        TUsuarioImpaciente usuario(&janela);
+        if (dialogo == QLatin1String("atualizacao")) {
+            janela.OpcaoAtualizar()->Clicar();
+        } else if (dialogo == QLatin1String("pergunta")) {
+            janela.OpcaoSair()->Clicar();
+        } else {
+            TDefesoDaCidade defeso;
+            defeso.Cidade = QStringLiteral("Bragança - PA");
+            TPortaria escolhida;
+            QVERIFY(!TFormPortaria::Pedir(defeso, escolhida, &janela));
+        }
+        // The refusal closed the dialog itself and went back to the login with its notice.
+        QVERIFY(!usuario.Respondeu);
+        QVERIFY(!janela.isVisible());
+        QCOMPARE(janela.result(), TFormPrincipal::ResultadoVoltar);
+        QCOMPARE(janela.Aviso(), Expirou);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        servidor.LimparFalhas();
+        EncerrarSessao(sessao);
+    }
+
+    void recusaAntesDaRespostaNaoViraSaida() {
+        // The session is refused while the question is open and the user then answers "Sim":
+        // the window still goes back to the login.
+        TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        janela.show();
+        Teste(janela, TPaginaId::pgEntidade)->FPendente = true;
+        const TApresentador anterior = DefinirApresentador([&janela](TCaixa, const QString&) {
+            janela.VoltarParaEntrada(Expirou);
+            return true;
+        });
+        janela.OpcaoSair()->Clicar();
+        DefinirApresentador(anterior);
+        QVERIFY(!janela.isVisible());
+        QCOMPARE(janela.result(), TFormPrincipal::ResultadoVoltar);
+        QCOMPARE(janela.Aviso(), Expirou);
     }
 
     void outraFalhaDaPaginaMostraOErro() {

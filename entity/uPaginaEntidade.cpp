@@ -37,6 +37,8 @@ const QString& TPaginaEntidade::AvisoPadrao() {
 
 void TPaginaEntidade::Abrir(const QString& AAviso) {
     FCarregando = true;
+    // What is typed now would be replaced by the record being loaded.
+    Editor()->setEnabled(false);
     Executor().Executar([entidade = Contexto().Entidade()] { return entidade->Abrir(); },
                         [this, AAviso](std::shared_ptr<IRegistro> ARegistro) {
                             FCarregando = false;

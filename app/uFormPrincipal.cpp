@@ -60,6 +60,19 @@ void FecharDialogosSobre(const QWidget* AJanela) {
     }
 }
 
+// Waits while APagina stores its changes (a save and the reload after it), its busy state
+// showing; what the user types or clicks meanwhile waits too. A refused session (AAviso set)
+// ends the wait.
+void EsperarGravacao(const TPagina& APagina, const QString& AAviso) {
+    if (!APagina.Ocupada() || !APagina.Pendente())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    while (APagina.Ocupada() && AAviso.isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                        QEventLoop::ExcludeUserInputEvents);
+    QApplication::restoreOverrideCursor();
+}
+
 TPagina* CriarEntidade(QWidget* APai, TContexto& AContexto, TFormPrincipal&) {
     return new TPaginaEntidade(APai, AContexto);
 }
@@ -340,6 +353,11 @@ void TFormPrincipal::MostrarPagina(TPagina* APagina, bool AAtualizar) {
     if (APagina == nullptr)
         return;
     TPagina* visivel = PaginaVisivel();
+    if (visivel != nullptr && visivel != APagina) {
+        EsperarGravacao(*visivel, FAviso);
+        if (!FAviso.isEmpty())
+            return;
+    }
     TPagina* socios = Pagina(TPaginaId::pgSocios);
     TPagina* mensalidades = Pagina(TPaginaId::pgMensalidades);
 
@@ -427,6 +445,12 @@ bool TFormPrincipal::PodeFechar() {
     if (!FAviso.isEmpty() || FTrocando)
         return true;
     for (const TItemMenu& item : FItens) {
+        if (item.Pagina->Ocupada() && item.Pagina->Pendente()) {
+            MostrarPagina(item.Pagina, false);
+            EsperarGravacao(*item.Pagina, FAviso);
+            if (!FAviso.isEmpty())
+                return true;
+        }
         if (!item.Pagina->Pendente())
             continue;
         MostrarPagina(item.Pagina, false);

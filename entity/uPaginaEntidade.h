@@ -29,6 +29,8 @@ public:
 
     void MostrarFalha(const EErro& AErro) override;
     bool Carregando() const override { return FCarregando; }
+    // A save, and the reload that follows it, or any other load.
+    bool Ocupada() const override { return TPaginaEdicao::Ocupada() || FCarregando; }
 
 protected:
     std::function<void()> Gravar(std::shared_ptr<IRegistro> ARegistro) override;

@@ -3,6 +3,7 @@
 #include "app/uPagina.h"
 #include "backend/uZuviApi.h"
 #include "entity/uFormPortaria.h"
+#include "entity/uPaginaEntidade.h"
 #include "records/uModelos.h"
 #include "tests/apoio/uServidorLocal.h"
 #include "tests/server/apoio/uServidorTeste.h"
@@ -136,6 +137,43 @@ std::shared_ptr<ISessao> SessaoNoServidor(TServidorTeste& AServidor,
     return std::make_shared<TSessao>(api, tenant.Codigo, QStringLiteral("admin"),
                                      tenant.Usuario(QStringLiteral("admin")).Senha);
 }
+
+// The entity's data as stored on the backend.
+TJson Configuracoes() {
+    return {{"EMPRESA", "Associação dos Pescadores de Bragança"},
+            {"CEP", "68600-000"},
+            {"FONE", "(91) 3425-1187"}};
+}
+
+// The program's own pages on a tenant with the entity's data, the entity page shown and loaded.
+struct TJanelaReal {
+    TServidorTeste Servidor;
+    std::shared_ptr<ISessao> Sessao;
+    std::unique_ptr<TFormPrincipal> Janela;
+    TPaginaEntidade* Entidade = nullptr;
+
+    TJanelaReal() {
+        if (!Servidor.Disponivel())
+            qFatal("local backend not available: %s", qPrintable(Servidor.Erro()));
+        Sessao = SessaoNoServidor(Servidor, TJson::array({{{"caminho", "settings/configuracoes"},
+                                                           {"dados", Configuracoes()}}}));
+        Janela = std::make_unique<TFormPrincipal>(nullptr, Sessao);
+        Janela->show();
+        Entidade = static_cast<TPaginaEntidade*>(Janela->Pagina(TPaginaId::pgEntidade));
+        Janela->MostrarPagina(Entidade, true);
+    }
+    ~TJanelaReal() {
+        Servidor.LimparFalhas();
+        Janela.reset();
+        EncerrarSessao(Sessao);
+    }
+    bool Carregada() const { return !Entidade->Carregando() && Entidade->Editor()->isEnabled(); }
+    QString Gravado(const char* AChave) {
+        const std::optional<TJson> d =
+            Sessao->Api()->Ler(Sessao->Caminho(QStringLiteral("settings/configuracoes")));
+        return d ? JsonTexto(*d, QString::fromLatin1(AChave)) : QString();
+    }
+};
 
 // Answers a dialog left open, as a user who gives up waiting would: "Sim" in a question box,
 // cancel anywhere else. Notes that it had to.
@@ -485,6 +523,72 @@ private slots:
         QVERIFY(!janela.isVisible());
         QCOMPARE(janela.result(), TFormPrincipal::ResultadoVoltar);
         QCOMPARE(janela.Aviso(), Expirou);
+    }
+
+    void fecharDuranteAGravacao_data() {
+        QTest::addColumn<QString>("acao"); // what the user does while the save runs
+        QTest::addColumn<bool>("falha");   // the save fails
+        QTest::addColumn<QStringList>("perguntas");
+        QTest::addColumn<bool>("aberta");
+        QTest::addColumn<TPaginaId>("visivel");
+        using enum TPaginaId;
+        QTest::newRow("sair: a gravação termina e nada fica pendente")
+            << "sair" << false << QStringList{} << false << pgEntidade;
+        QTest::newRow("sair: a gravação falha e a pergunta vem depois")
+            << "sair" << true << QStringList{Descartar} << true << pgEntidade;
+        QTest::newRow("trocar de página: espera a gravação")
+            << "inicio" << false << QStringList{} << true << pgInicio;
+        QTest::newRow("trocar de página: a falha aparece antes")
+            << "inicio" << true << QStringList{} << true << pgInicio;
+    }
+    void fecharDuranteAGravacao() {
+        QFETCH(QString, acao);
+        QFETCH(bool, falha);
+        QFETCH(QStringList, perguntas);
+        QFETCH(bool, aberta);
+        QFETCH(TPaginaId, visivel);
+        TCaixas caixas;
+        caixas.Respostas = {false};
+        TJanelaReal real;
+        QTRY_VERIFY_WITH_TIMEOUT(real.Carregada(), 20000);
+        TEditorRegistro* editor = real.Entidade->Editor();
+        editor->Visual(QStringLiteral("FONE"))->SetTexto(QStringLiteral("(91) 98888-7777"));
+
+        TJson atraso = {{"caminho", "/v1/store/commit"}, {"atraso", 1500}};
+        if (falha) {
+            atraso["status"] = 500;
+            atraso["corpo"] = {
+                {"error", {{"code", "internal"}, {"message", "Falha no servidor."}}}};
+        }
+        real.Servidor.Falha(atraso);
+        real.Entidade->ClicouSalvar();
+        QCOMPARE(editor->Aviso(), QStringLiteral("Salvando..."));
+
+        // What the window shows while it waits.
+        QString avisoDuranteAEspera;
+        bool ampulheta = false;
+        QTimer::singleShot(300, [&] {
+            avisoDuranteAEspera = editor->Aviso();
+            ampulheta = QApplication::overrideCursor() != nullptr &&
+                        QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
+        if (acao == QLatin1String("sair"))
+            real.Janela->OpcaoSair()->Clicar();
+        else
+            real.Janela->Itens().first().Opcao->Clicar();
+        QCOMPARE(avisoDuranteAEspera, QStringLiteral("Salvando..."));
+        QVERIFY(ampulheta);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+        QCOMPARE(caixas.Avisos,
+                 falha ? QStringList{QStringLiteral("Falha no servidor.")} : QStringList{});
+        QCOMPARE(caixas.Perguntas, perguntas);
+        QCOMPARE(real.Janela->isVisible(), aberta);
+        QCOMPARE(real.Janela->PaginaVisivel(), real.Janela->Pagina(visivel));
+        QCOMPARE(real.Gravado("FONE"),
+                 falha ? QStringLiteral("(91) 3425-1187") : QStringLiteral("(91) 98888-7777"));
+        // A failed save keeps the changes for another try.
+        QCOMPARE(editor->Pendente(), falha);
     }
 
     void outraFalhaDaPaginaMostraOErro() {

@@ -591,6 +591,54 @@ private slots:
         QCOMPARE(editor->Pendente(), falha);
     }
 
+    void desistirDaPortaria_data() {
+        QTest::addColumn<QString>("acao"); // what the user does while the ordinances load
+        QTest::addColumn<bool>("abre");    // the chooser opens afterwards
+        QTest::addColumn<TPaginaId>("visivel");
+        using enum TPaginaId;
+        QTest::newRow("espera") << "" << true << pgEntidade;
+        QTest::newRow("Escape") << "escape" << false << pgEntidade;
+        QTest::newRow("sai da página") << "inicio" << false << pgInicio;
+    }
+    void desistirDaPortaria() {
+        QFETCH(QString, acao);
+        QFETCH(bool, abre);
+        QFETCH(TPaginaId, visivel);
+        TCaixas caixas;
+        TJanelaReal real;
+        QTRY_VERIFY_WITH_TIMEOUT(real.Carregada(), 20000);
+        bool abriu = false;
+        TFormPortaria::DefinirExibicao([&abriu](TFormPortaria&) {
+            abriu = true;
+            return int(QDialog::Rejected);
+        });
+        real.Servidor.LimparRegistro();
+        real.Servidor.Falha({{"caminho", "/v1/fn/lookupDefesosByMunicipio"}, {"atraso", 1500}});
+        real.Entidade->BuscarPortaria();
+        QTRY_VERIFY_WITH_TIMEOUT(Recebeu(real.Servidor, "/v1/fn/lookupDefesosByMunicipio"), 20000);
+        QVERIFY(!real.Entidade->Editor()->isEnabled());
+
+        if (acao == QLatin1String("escape")) {
+            QWidget* foco = QApplication::focusWidget();
+            QTest::keyClick(foco != nullptr ? foco : real.Janela.get(), Qt::Key_Escape);
+        } else if (acao == QLatin1String("inicio")) {
+            real.Janela->Itens().first().Opcao->Clicar();
+        }
+        if (!abre) {
+            QVERIFY(!real.Entidade->Buscando());
+            QVERIFY(real.Entidade->Editor()->isEnabled());
+            QCOMPARE(real.Entidade->Editor()->Aviso(), TPaginaEntidade::AvisoPadrao());
+        }
+        // The answer arrives and is delivered, or dropped.
+        QTRY_VERIFY_WITH_TIMEOUT(abriu || !real.Entidade->Buscando(), 20000);
+        Assentar();
+        QCOMPARE(abriu, abre);
+        QVERIFY(real.Janela->isVisible());
+        QCOMPARE(real.Janela->PaginaVisivel(), real.Janela->Pagina(visivel));
+        QVERIFY(caixas.Avisos.isEmpty());
+        TFormPortaria::DefinirExibicao({});
+    }
+
     void outraFalhaDaPaginaMostraOErro() {
         TCaixas caixas;
         TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());

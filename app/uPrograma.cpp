@@ -188,6 +188,15 @@ bool CarregarTraducoes(const QString& APasta) {
     return true;
 }
 
+void PrepararAplicacao() {
+    // No display name: the platform would append it to every window title.
+    QApplication::setApplicationName(QStringLiteral("Tarvelim"));
+    QApplication::setApplicationVersion(VersaoDoPrograma());
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Without them Qt's own dialogs and menus stay in English.
+    CarregarTraducoes();
+}
+
 TEnderecos EnderecosPadrao() {
     TEnderecos padrao;
     padrao.Servidor = QStringLiteral(TARVELIM_SERVIDOR_PADRAO);
@@ -206,12 +215,7 @@ int Executar(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication aplicacao(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarvelim"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tarvelim"));
-    QApplication::setApplicationVersion(VersaoDoPrograma());
-    QApplication::setQuitOnLastWindowClosed(false);
-    // Without them Qt's own dialogs and menus stay in English.
-    CarregarTraducoes();
+    PrepararAplicacao();
 
     const TOpcoes opcoes = LerOpcoes(QApplication::arguments().mid(1));
     if (opcoes.Ajuda) {

@@ -75,5 +75,9 @@ TEnderecos EnderecosPadrao();
 // nothing changed, when they are not there.
 bool CarregarTraducoes(const QString& APasta = {});
 
+// The application's name and version, and Qt's translations; window titles stay exactly as
+// each window sets them.
+void PrepararAplicacao();
+
 // The whole program; returns the process exit code.
 int Executar(int argc, char** argv);

@@ -1,6 +1,7 @@
 #include "app/uPrograma.h"
 #include "platform/uIni.h"
 
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -63,6 +64,16 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"),
                  QStringLiteral("Procurar em:"));
         QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimir"));
+    }
+
+    void titulosDasJanelas() {
+        PrepararAplicacao();
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Tarvelim"));
+        // No display name of its own (it follows the application name), so the platform
+        // appends nothing to the windows' titles.
+        QCoreApplication::setApplicationName(QStringLiteral("outro"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("outro"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tarvelim"));
     }
 
     void opcoes_data() {

@@ -292,14 +292,18 @@ TFormPrincipal::TFormPrincipal(QWidget* APai, std::shared_ptr<ISessao> ASessao,
         pagina->hide();
         auto* opcao = new TOpcao(FMenu, definicao.Caption, definicao.Icone);
         opcao->SetEscura(true);
+        // The entry chosen with the mouse takes the focus, so no other keeps its ring.
+        opcao->setFocusPolicy(Qt::StrongFocus);
         opcao->AoClicar = [this, pagina] { MostrarPagina(pagina, true); };
         FItens.append({opcao, pagina, definicao.Restrita, definicao.Modulo, definicao.Id});
     }
     FAtualizar = new TOpcao(FMenu, QStringLiteral("Atualizar sistema"), TIcone::Atualizar);
     FAtualizar->SetEscura(true);
+    FAtualizar->setFocusPolicy(Qt::StrongFocus);
     FAtualizar->AoClicar = [this] { ClicouAtualizar(); };
     FSair = new TOpcao(FMenu, QStringLiteral("Sair"), TIcone::Sair);
     FSair->SetEscura(true);
+    FSair->setFocusPolicy(Qt::StrongFocus);
     FSair->AoClicar = [this] { ClicouSair(); };
 
     // Created last, so it is the last stop of the tab order.

@@ -371,6 +371,29 @@ private slots:
         }
     }
 
+    void focoNoMenu() {
+        TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        TOpcao* inicio = janela.Itens().at(0).Opcao;
+        TOpcao* mensalidades = janela.Itens().at(2).Opcao;
+        inicio->setFocus(Qt::TabFocusReason);
+        // A mouse click moves the focus to the chosen entry.
+        QTest::mouseClick(mensalidades, Qt::LeftButton);
+        QCOMPARE(janela.PaginaVisivel(), janela.Pagina(TPaginaId::pgMensalidades));
+        QCOMPARE(QApplication::focusWidget(), mensalidades);
+        QVERIFY(!inicio->hasFocus());
+        // The keyboard goes on as before: Tab and Shift+Tab move the focus, Enter chooses.
+        QTest::keyClick(mensalidades, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != mensalidades);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), mensalidades);
+        inicio->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(inicio, Qt::Key_Return);
+        QCOMPARE(janela.PaginaVisivel(), janela.Pagina(TPaginaId::pgInicio));
+        QCOMPARE(QApplication::focusWidget(), inicio);
+    }
+
     void fechar_data() {
         QTest::addColumn<QList<TPaginaId>>("pendentes");
         QTest::addColumn<QList<bool>>("respostas");

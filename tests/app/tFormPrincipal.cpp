@@ -1,4 +1,5 @@
 #include "app/uContexto.h"
+#include "app/uFormEntrada.h"
 #include "app/uFormPrincipal.h"
 #include "app/uPagina.h"
 #include "backend/uZuviApi.h"
@@ -10,6 +11,7 @@
 #include "ui/uComponentes.h"
 #include "ui/uMensagem.h"
 #include "update/uAtualizacao.h"
+#include "update/uFormAtualizacao.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -298,6 +300,34 @@ private slots:
         QCOMPARE(janela.RotuloEntidade()->text(), QStringLiteral("Colônia Z-1"));
         QCOMPARE(janela.RotuloUsuario()->text(), QStringLiteral("Ana Souza"));
         QCOMPARE(janela.OpcaoAtualizar()->Caption(), QStringLiteral("Atualizar sistema"));
+    }
+
+    void dialogosDeTamanhoFixo_data() {
+        QTest::addColumn<QString>("dialogo");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QSize>("tamanho");
+        QTest::newRow("entrada") << "entrada"
+                                 << "Tarvelim" << QSize(Escala(860), Escala(560));
+        QTest::newRow("atualização") << "atualizacao"
+                                     << "Atualizar sistema" << QSize(Escala(500), Escala(340));
+        QTest::newRow("portaria") << "portaria"
+                                  << "Portaria do defeso" << QSize(Escala(720), Escala(540));
+    }
+    void dialogosDeTamanhoFixo() {
+        QFETCH(QString, dialogo);
+        QFETCH(QString, titulo);
+        QFETCH(QSize, tamanho);
+        std::unique_ptr<QDialog> janela;
+        if (dialogo == QLatin1String("entrada"))
+            janela = std::make_unique<TFormEntrada>(nullptr, nullptr, QString());
+        else if (dialogo == QLatin1String("atualizacao"))
+            janela = std::make_unique<TFormAtualizacao>(nullptr, false);
+        else
+            janela = std::make_unique<TFormPortaria>(TDefesoDaCidade());
+        QCOMPARE(janela->windowTitle(), titulo);
+        QCOMPARE(janela->size(), tamanho);
+        QCOMPARE(janela->minimumSize(), tamanho);
+        QCOMPARE(janela->maximumSize(), tamanho);
     }
 
     void trocarDePagina_data() {

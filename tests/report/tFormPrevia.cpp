@@ -77,7 +77,7 @@ private Q_SLOTS:
         QTest::newRow("nenhum") << 0 << QStringList{}
                                 << QStringList{"Imprimir na impressora padrão", "Última página"};
         QTest::newRow("impressao")
-            << int(EBotaoPrevia::Imprimir) << QStringList{"Imprimir na impressora padrão"}
+            << int(TBotaoPrevia::Imprimir) << QStringList{"Imprimir na impressora padrão"}
             << QStringList{"Gravar o relatório em um arquivo PDF"};
         QTest::newRow("zoom") << int(BotoesZoom)
                               << QStringList{"Diminuir o zoom", "Aumentar o zoom",
@@ -144,7 +144,7 @@ private Q_SLOTS:
         // The first page's matches, in the order the window goes through them.
         QList<QRectF> areas;
         for (const TItemPreparado& item : FRelatorio.PaginasPreparadas().front().Itens)
-            if (item.Tipo == ETipoItem::Texto &&
+            if (item.Tipo == TTipoItem::Texto &&
                 item.Texto.contains(procurado, Qt::CaseInsensitive))
                 areas << item.Area;
         QVERIFY(areas.size() >= 2);

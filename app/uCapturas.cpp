@@ -32,6 +32,23 @@ QString Apelido(const QString& ACaption) {
     return apelido;
 }
 
+// Dialogs for a run without anyone at the screen: a box's text goes to the terminal, every
+// chooser is cancelled.
+class TDialogosCaptura : public IDialogos {
+public:
+    bool Mensagem(TCaixa, const QString& ATexto) override {
+        std::fprintf(stderr, "tarvelim: %s\n", ATexto.toLocal8Bit().constData());
+        return true;
+    }
+    bool EscolherCor(QColor&, QWidget*) override { return false; }
+    QString AbrirArquivo(QWidget*, const QString&, const QString&) override { return {}; }
+    QString SalvarArquivo(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    bool Imprimir(QPrinter&, QWidget*) override { return false; }
+    int Executar(QDialog&) override { return QDialog::Rejected; }
+};
+
 TPublicada PublicacaoDeExemplo() {
     TPublicada publicada;
     publicada.Versao = QStringLiteral("9.4.0");
@@ -82,7 +99,8 @@ void CapturarAtualizacao(TCapturas& ACapturas) {
 
 TCapturas::TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi,
                      std::shared_ptr<ISessao> ASessao)
-    : FPasta(std::move(APasta)), FApi(std::move(AApi)), FSessao(std::move(ASessao)) {}
+    : FPasta(std::move(APasta)), FApi(std::move(AApi)), FSessao(std::move(ASessao)),
+      FDialogos(std::make_shared<TDialogosCaptura>()) {}
 
 void TCapturas::Gravar(QWidget* AWidget, const QString& ANome) {
     GravarCom([AWidget](const QString& AArquivo) { CapturarWidget(AWidget, AArquivo); }, ANome);
@@ -113,7 +131,8 @@ QList<TCaptura> CapturasDoPrograma() {
          [](TCapturas& C) { C.GravarCom(CapturarPrevia, QStringLiteral("previa-relatorio")); }},
         {QStringLiteral("entidade"),
          [](TCapturas& C) {
-             CapturarEntidade(C.Sessao(), [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+             CapturarEntidade(C.Sessao(), C.Dialogos(),
+                              [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
     };
 }
@@ -124,13 +143,14 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
         AErro = QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(APasta);
         return 2;
     }
-    // A box would wait for a click nobody can give; its text goes to the terminal instead.
-    DefinirApresentador([](TCaixa, const QString& ATexto) {
-        std::fprintf(stderr, "tarvelim: %s\n", ATexto.toLocal8Bit().constData());
-        return true;
-    });
     try {
         TCapturas capturas(APasta, AApi, nullptr);
+        // A box would wait for a click nobody can give. The windows of the session get the
+        // capture's dialogs; what runs before a session (the login window) goes to the
+        // presenter, which ends in the same dialogs.
+        DefinirApresentador([dialogos = capturas.Dialogos()](TCaixa ACaixa, const QString& ATexto) {
+            return dialogos->Mensagem(ACaixa, ATexto);
+        });
         {
             TFormEntrada semServidor(nullptr, nullptr, QString());
             semServidor.Codigo()->SetTexto(QString());
@@ -167,6 +187,7 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
 
         {
             TFormPrincipal janela(nullptr, sessao);
+            janela.Contexto().DefinirDialogos(capturas.Dialogos());
             janela.setAttribute(Qt::WA_DontShowOnScreen, true);
             janela.show();
             QApplication::processEvents();

@@ -3,6 +3,7 @@
 #include "backend/uZuviApi.h"
 #include "entity/uDefeso.h"
 #include "records/uServicos.h"
+#include "ui/uMensagem.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -34,11 +35,16 @@ TContexto::TContexto(std::shared_ptr<ISessao> ASessao) : FSessao(std::move(ASess
     FDefeso = std::make_shared<TDefesoServico>(FSessao, FEnderecos);
     FRecibos = std::make_shared<TReciboServico>(FSessao);
     FRecursos = std::make_shared<TRecursoServico>(FSessao);
+    DefinirDialogos(nullptr);
 }
 
 // The services are reference-counted and hold what they were given, so their release order
 // does not matter.
 TContexto::~TContexto() = default;
+
+void TContexto::DefinirDialogos(std::shared_ptr<IDialogos> ADialogos) {
+    FDialogos = ADialogos ? std::move(ADialogos) : DialogosPadrao();
+}
 
 bool TContexto::SessaoRecusada(const EErro& AErro) const {
     const auto* zuvi = dynamic_cast<const EZuviErro*>(&AErro);

@@ -6,6 +6,7 @@
 // accessor beside the others.
 
 #include "app/uSessao.h"
+#include "platform/uDialogos.h"
 #include "platform/uErro.h"
 
 #include <QString>
@@ -35,6 +36,13 @@ public:
     const std::shared_ptr<IReciboServico>& Recibos() const { return FRecibos; }
     const std::shared_ptr<IRecursoServico>& Recursos() const { return FRecursos; }
 
+    // The dialogs the session's windows and pages ask the user through (interface thread
+    // only: work closures never take them). They are looked up at each use, so a test or the
+    // capture command may put its own set in place after the pages were built; none restores
+    // the standard set.
+    const std::shared_ptr<IDialogos>& Dialogos() const { return FDialogos; }
+    void DefinirDialogos(std::shared_ptr<IDialogos> ADialogos);
+
     // Raised on the interface thread when the backend no longer accepts the session; the main
     // window then goes back to the login window with AMensagem.
     std::function<void(const QString& AMensagem)> AoRecusarSessao;
@@ -51,6 +59,7 @@ private:
     std::shared_ptr<IDefesoServico> FDefeso;
     std::shared_ptr<IReciboServico> FRecibos;
     std::shared_ptr<IRecursoServico> FRecursos;
+    std::shared_ptr<IDialogos> FDialogos;
 };
 
 // Ends a session at the backend on a thread of its own, so the interface never waits on the

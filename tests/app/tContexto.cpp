@@ -1,5 +1,7 @@
 #include "app/uContexto.h"
 #include "backend/uZuviApi.h"
+#include "tests/apoio/uDialogosTeste.h"
+#include "ui/uMensagem.h"
 
 #include <QtTest>
 
@@ -61,6 +63,17 @@ private slots:
                                    : contexto.SessaoRecusada(EZuviErro(codigo, mensagem));
         QCOMPARE(resultado, recusada);
         QCOMPARE(avisos, recusada ? QStringList{mensagem} : QStringList{});
+    }
+
+    // The standard dialogs until a set is given; none restores them.
+    void dialogos() {
+        TContexto contexto(std::make_shared<TSessao>(nullptr, TCredencial{}, QString()));
+        QCOMPARE(contexto.Dialogos(), DialogosPadrao());
+        const auto proprios = std::make_shared<TDialogosTeste>();
+        contexto.DefinirDialogos(proprios);
+        QCOMPARE(contexto.Dialogos(), std::static_pointer_cast<IDialogos>(proprios));
+        contexto.DefinirDialogos(nullptr);
+        QCOMPARE(contexto.Dialogos(), DialogosPadrao());
     }
 
     void encerrarNaoPrendeOChamador() {

@@ -17,11 +17,12 @@
 class QWidget;
 
 // What a registered capture gets: the folder, the backend, the logged-in session and the
-// dialogs to give the windows it builds (they never wait: boxes go to the terminal, choosers
-// are cancelled).
+// dialogs to give the windows it builds (they never wait; a warning or error box they show
+// counts as a failed picture).
 class TCapturas {
 public:
-    TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi, std::shared_ptr<ISessao> ASessao);
+    TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi, std::shared_ptr<ISessao> ASessao,
+              std::shared_ptr<IDialogos> ADialogos);
 
     const std::shared_ptr<IZuviApi>& Api() const { return FApi; }
     const std::shared_ptr<IDialogos>& Dialogos() const { return FDialogos; }
@@ -56,5 +57,7 @@ QList<TCaptura> CapturasDoPrograma();
 
 // The whole command. The password comes from the caller (read from standard input), never
 // from the command line. Returns the exit code; AErro says what went wrong when it is not 0.
+// Every picture that could not be made, or that shows a failure (a page that did not load, a
+// warning or error box) instead of its window, makes the code 1 and is named in AErro.
 int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const QString& ACodigo,
              const QString& AUsuario, const QString& ASenha, QString& AErro);

@@ -4,6 +4,7 @@
 #include "app/uPagina.h"
 #include "app/uTarefa.h"
 #include "entity/uPaginaEntidade.h"
+#include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
 #include "ui/uComponentes.h"
 #include "ui/uMensagem.h"
@@ -39,6 +40,11 @@ bool EditorDeTexto(const QWidget* AWidget) {
            qobject_cast<const QAbstractSpinBox*>(AWidget) != nullptr;
 }
 
+// The documents page does not exist yet: without its callback "Emitir documento" stays hidden.
+TPagina* CriarSocios(QWidget* APai, TContexto& AContexto, TFormPrincipal&) {
+    return new TPaginaSocios(APai, AContexto);
+}
+
 TPagina* CriarEntidade(QWidget* APai, TContexto& AContexto, TFormPrincipal&) {
     return new TPaginaEntidade(APai, AContexto);
 }
@@ -64,7 +70,7 @@ QList<TDefinicaoPagina> PaginasDoPrograma() {
          mdSocios,
          QStringLiteral("Sócios"),
          QStringLiteral("Cadastro da entidade"),
-         {}},
+         CriarSocios},
         {pgMensalidades,
          QStringLiteral("Mensalidades"),
          TIcone::Pagamento,

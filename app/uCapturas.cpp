@@ -185,7 +185,7 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
             }
             TPublicada nova = PublicacaoDeExemplo();
             janela.Publicou(nova);
-            janela.MostrarPagina(janela.Pagina(TPaginaId::pgInicio), false);
+            janela.MostrarPagina(janela.Inicio(), false);
             capturas.Gravar(&janela, QStringLiteral("principal-versao-nova"));
             janela.hide();
         }

@@ -26,14 +26,18 @@ TEncerramentos& Encerramentos() {
 
 } // namespace
 
-TContexto::TContexto(std::shared_ptr<ISessao> ASessao)
-    : FSessao(std::move(ASessao)), FSocios(std::make_shared<TSocioServico>(FSessao)),
-      FEntidade(std::make_shared<TEntidadeServico>(FSessao)),
-      FEnderecos(std::make_shared<TEnderecoServico>(FSessao)),
-      FDefeso(std::make_shared<TDefesoServico>(FSessao, FEnderecos)),
-      FRecibos(std::make_shared<TReciboServico>(FSessao)),
-      FRecursos(std::make_shared<TRecursoServico>(FSessao)) {}
+TContexto::TContexto(std::shared_ptr<ISessao> ASessao) : FSessao(std::move(ASessao)) {
+    // One line per service, each after the services it is given.
+    FSocios = std::make_shared<TSocioServico>(FSessao);
+    FEntidade = std::make_shared<TEntidadeServico>(FSessao);
+    FEnderecos = std::make_shared<TEnderecoServico>(FSessao);
+    FDefeso = std::make_shared<TDefesoServico>(FSessao, FEnderecos);
+    FRecibos = std::make_shared<TReciboServico>(FSessao);
+    FRecursos = std::make_shared<TRecursoServico>(FSessao);
+}
 
+// The services are reference-counted and hold what they were given, so their release order
+// does not matter.
 TContexto::~TContexto() = default;
 
 bool TContexto::SessaoRecusada(const EErro& AErro) const {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The bundle of services of one logged-in session, owned by the main window and handed to every
-// page. Services are reference-counted and hold the session; a service is added here as one
-// member, one accessor and one line in the constructor.
+// page. Services are reference-counted and hold the session. The constructor builds them in
+// one place, in dependency order; a service is added as one line there, with its field and
+// accessor beside the others.
 
 #include "app/uSessao.h"
 #include "platform/uErro.h"

@@ -44,9 +44,7 @@ std::optional<TSocioResumo> TPagina::SocioAtual() const {
     return std::nullopt;
 }
 
-void TPagina::TrazerSocio(const TSocioResumo&) {}
-
-void TPagina::TrazerRelacao(const QString&) {}
+void TPagina::Receber(const TChegada&) {}
 
 QRect TPagina::AreaUtil() const {
     const int esquerda = Escala(28);

@@ -54,6 +54,11 @@ void TPaginaEntidade::Mostrar() {
         Abrir(AvisoPadrao());
 }
 
+void TPaginaEntidade::Receber(const TChegada& AChegada) {
+    if (AChegada.Intencao && AChegada.Intencao->Destino == TDestino::dsDefeso)
+        MostrarDefeso();
+}
+
 void TPaginaEntidade::MostrarDefeso() {
     FIrAoDefeso = !Pendente();
     if (FIrAoDefeso)

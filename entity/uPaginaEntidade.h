@@ -20,6 +20,8 @@ public:
 
     // Reloads unless the editor holds changes.
     void Mostrar() override;
+    // dsDefeso goes to the closed-season fields.
+    void Receber(const TChegada& AChegada) override;
     // Brings the closed-season fields into view (after a reload when nothing is pending).
     void MostrarDefeso();
     // Copies the ordinance into the record; nothing is stored until Save.

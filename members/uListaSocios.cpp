@@ -23,6 +23,39 @@ bool Confirmacao(const QKeyEvent* AEvento) {
 
 } // namespace
 
+TIcone IconeDoDestino(TDestino ADestino) {
+    switch (ADestino) {
+    case TDestino::dsInicio:
+        return TIcone::Inicio;
+    case TDestino::dsSocios:
+        return TIcone::Pessoas;
+    case TDestino::dsRelacao:
+    case TDestino::dsDefeso:
+        return TIcone::Calendario;
+    case TDestino::dsLista:
+        return TIcone::Lista;
+    case TDestino::dsFicha:
+        return TIcone::Pessoa;
+    case TDestino::dsNovoSocio:
+        return TIcone::NovaPessoa;
+    case TDestino::dsEditarSocio:
+    case TDestino::dsModelos:
+        return TIcone::Editar;
+    case TDestino::dsMensalidades:
+    case TDestino::dsTaxas:
+        return TIcone::Pagamento;
+    case TDestino::dsDocumento:
+        return TIcone::Documento;
+    case TDestino::dsGrafica:
+        return TIcone::Paleta;
+    case TDestino::dsEntidade:
+        return TIcone::Configuracoes;
+    case TDestino::dsUsuarios:
+        return TIcone::Cadeado;
+    }
+    return TIcone::Nenhum;
+}
+
 // ---- TListaSocios ----------------------------------------------------------------------------
 
 TListaSocios::TListaSocios(QWidget* APai, TContexto& AContexto)
@@ -90,6 +123,7 @@ void TListaSocios::Esvaziar() {
     FCarregando = false;
     FConfirmar = false;
     FTemMais = false;
+    FAcoes.clear();
     FItens.clear();
     FLista->SetQuantidade(0);
     MostrarAviso(QString());
@@ -117,10 +151,12 @@ void TListaSocios::Aplicar(const TLoteSocios& ALote, bool AAcrescentar) {
     const int topo = FLista->Topo();
     const int selecionado = FLista->Selecionado();
     const bool andou = FAndou;
-    if (AAcrescentar)
+    if (AAcrescentar) {
         FItens.append(ALote.Itens);
-    else
+    } else {
+        FAcoes = FFiltro.Acoes;
         FItens = ALote.Itens;
+    }
     FLista->SetQuantidade(Linhas());
     if (!AAcrescentar)
         FLista->SetTopo(0);
@@ -153,7 +189,7 @@ void TListaSocios::Falhou(const EErro& AErro) {
 }
 
 int TListaSocios::Linhas() const {
-    return static_cast<int>(FItens.size());
+    return static_cast<int>(FAcoes.size() + FItens.size());
 }
 
 int TListaSocios::Marcado() const {
@@ -177,7 +213,7 @@ void TListaSocios::MarcarAtual() {
     if (!FMarcado.isEmpty())
         for (int i = 0; i < FItens.size(); ++i)
             if (FItens.at(i).Id == FMarcado) {
-                indice = i;
+                indice = static_cast<int>(FAcoes.size()) + i;
                 break;
             }
     FLista->SetSelecionado(indice);
@@ -209,10 +245,11 @@ void TListaSocios::Confirmar() {
     }
     if (FFiltro.Texto.isEmpty())
         return;
+    const int acoes = static_cast<int>(FAcoes.size());
     if (FItens.size() == 1) {
-        Escolher(0);
+        Escolher(acoes);
     } else if (FItens.size() > 1) {
-        FLista->SetSelecionado(0);
+        FLista->SetSelecionado(acoes);
         FAndou = true;
     } else {
         Escolher(0);
@@ -222,7 +259,14 @@ void TListaSocios::Confirmar() {
 void TListaSocios::Escolher(int AIndice) {
     if (AIndice < 0 || AIndice >= Linhas())
         return;
-    const TSocioResumo socio = FItens.at(AIndice);
+    if (AIndice < FAcoes.size()) {
+        const TIntencao intencao = FAcoes.at(AIndice);
+        MarcarAtual();
+        if (AoEscolherAcao)
+            AoEscolherAcao(intencao);
+        return;
+    }
+    const TSocioResumo socio = FItens.at(AIndice - FAcoes.size());
     Marcar(socio.Id);
     if (AoEscolher)
         AoEscolher(socio);
@@ -264,11 +308,21 @@ void TListaSocios::DesenharLinha(QPainter& ACanvas, const QRect& AArea, int AInd
                                  bool AMarcado) const {
     if (AIndice < 0 || AIndice >= Linhas())
         return;
-    const TSocioResumo& socio = FItens.at(AIndice);
-    const QString titulo = socio.Nome;
-    QString descricao, avatar, selo;
-    QColor corSelo = CorApoio;
-    Linha(socio, descricao, avatar, selo, corSelo);
+    const bool acao = AIndice < FAcoes.size();
+    QString titulo, descricao, avatar, selo;
+    QColor corSelo = CorDestaque;
+    if (acao) {
+        const TIntencao& intencao = FAcoes.at(AIndice);
+        titulo = intencao.Titulo;
+        descricao = intencao.Descricao;
+        avatar = TextoIcone(IconeDoDestino(intencao.Destino));
+        selo = QStringLiteral("Ação");
+    } else {
+        const TSocioResumo& socio = FItens.at(AIndice - FAcoes.size());
+        titulo = socio.Nome;
+        corSelo = CorApoio;
+        Linha(socio, descricao, avatar, selo, corSelo);
+    }
 
     ACanvas.setRenderHint(QPainter::Antialiasing);
     const QRect cartao = AArea.adjusted(Escala(4), Escala(2), -Escala(4), -Escala(2));
@@ -279,7 +333,7 @@ void TListaSocios::DesenharLinha(QPainter& ACanvas, const QRect& AArea, int AInd
     const QRect circulo(cartao.left() + Escala(8), cartao.center().y() - lado / 2 + 1, lado, lado);
     PintarCaixa(ACanvas, circulo, lado / 2, CorDesabilitado, CorBorda);
     EscreverTexto(ACanvas, avatar, circulo, ftCentroH | ftCentroV | ftUmaLinha,
-                  FonteTema(TamanhoPadrao, true), CorDestaque);
+                  acao ? FonteIcone(TamanhoIcone) : FonteTema(TamanhoPadrao, true), CorDestaque);
 
     int larguraSelo = 0;
     if (!selo.isEmpty()) {
@@ -339,7 +393,7 @@ void TBuscaSocio::AplicarAgora() {
 void TBuscaSocio::Aplicar() {
     FEspera->stop();
     const QString texto = FCampo->Texto();
-    Filtrar({texto, texto, false});
+    Filtrar({texto, texto, {}, false});
 }
 
 void TBuscaSocio::resizeEvent(QResizeEvent* AEvento) {

@@ -6,6 +6,7 @@
 // nothing of the page that holds it, so any page or dialog can use it.
 
 #include "app/uTarefa.h"
+#include "members/uIntencoes.h"
 #include "records/uModelos.h"
 #include "ui/uComponentes.h"
 
@@ -20,12 +21,8 @@ class TCampo;
 class TContexto;
 class TListaCartoes;
 
-// What a member list is asked to show.
-struct TFiltroSocios {
-    QString Texto;          // the text as typed
-    QString Nome;           // the text used to search members
-    bool SemSocios = false; // do not search members at all
-};
+// The icon of an action row leading to ADestino.
+TIcone IconeDoDestino(TDestino ADestino);
 
 class TListaSocios : public TCartao {
 public:
@@ -38,12 +35,16 @@ public:
 
     // A member row was chosen.
     std::function<void(const TSocioResumo& ASocio)> AoEscolher;
+    // An action row was chosen.
+    std::function<void(const TIntencao& AIntencao)> AoEscolherAcao;
     // The rows changed (after every load, failed ones included).
     std::function<void()> AoMudar;
 
     const TFiltroSocios& Filtro() const { return FFiltro; }
     // Keeps the filter and reloads from the first page.
     void Filtrar(const TFiltroSocios& AFiltro);
+    // Keeps the filter without reloading (a reload follows).
+    void DefinirFiltro(const TFiltroSocios& AFiltro) { FFiltro = AFiltro; }
     // Reloads from the first page.
     void Atualizar();
     // Chooses row AIndice (ignored outside the rows).
@@ -61,7 +62,9 @@ public:
     // The selected row, -1 for none.
     int Marcado() const;
     const QString& IdMarcado() const { return FMarcado; }
+    const QList<TIntencao>& Acoes() const { return FAcoes; }
     const QList<TSocioResumo>& Itens() const { return FItens; }
+    // Actions and members.
     int Linhas() const;
     bool TemMais() const { return FTemMais; }
     bool Carregando() const { return FCarregando; }
@@ -83,7 +86,7 @@ protected:
     virtual void DepoisDeCarregar() {}
 
     TContexto& Servicos() const { return *FServicos; }
-    // Empties the rows at once and drops a page in flight (no load).
+    // Empties the actions and members at once and drops a page in flight (no load).
     void Esvaziar();
     // Lays out the card list and the notice.
     void Organizar();
@@ -105,6 +108,7 @@ private:
     TRotulo* FAviso;
     std::unique_ptr<TExecutor> FExecutor;
     TFiltroSocios FFiltro;
+    QList<TIntencao> FAcoes;
     QList<TSocioResumo> FItens;
     QString FMarcado;
     bool FTemMais = false;

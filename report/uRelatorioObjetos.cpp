@@ -62,7 +62,7 @@ TLinhaRelatorio& TBanda::NovaLinha(const QString& ANome, const QRectF& AArea) {
     return linha;
 }
 
-TForma& TBanda::NovaForma(const QString& ANome, const QRectF& AArea, EForma AForma) {
+TForma& TBanda::NovaForma(const QString& ANome, const QRectF& AArea, TTipoForma AForma) {
     TForma& forma = Novo<TForma>(*this, ANome, AArea);
     forma.Forma = AForma;
     forma.Moldura.Todos(true);
@@ -73,12 +73,12 @@ TTextoRico& TBanda::NovoTextoRico(const QString& ANome, const QRectF& AArea) {
     return Novo<TTextoRico>(*this, ANome, AArea);
 }
 
-void TPaginaRelatorio::DefinirOrientacao(EOrientacao AOrientacao) {
+void TPaginaRelatorio::DefinirOrientacao(TOrientacao AOrientacao) {
     if (AOrientacao == FOrientacao)
         return;
     FOrientacao = AOrientacao;
     const bool deitada = LarguraMm > AlturaMm;
-    if (deitada != (AOrientacao == EOrientacao::Paisagem))
+    if (deitada != (AOrientacao == TOrientacao::Paisagem))
         std::swap(LarguraMm, AlturaMm);
 }
 
@@ -91,7 +91,7 @@ void TPaginaRelatorio::DefinirMargens(double AMm) {
     MargemEsquerda = MargemDireita = MargemTopo = MargemBase = AMm;
 }
 
-TBanda& TPaginaRelatorio::NovaBanda(ETipoBanda ATipo, const QString& ANome, double AAltura) {
+TBanda& TPaginaRelatorio::NovaBanda(TTipoBanda ATipo, const QString& ANome, double AAltura) {
     auto banda = std::make_unique<TBanda>(ATipo);
     banda->Nome = ANome;
     banda->Altura = AAltura;
@@ -121,15 +121,15 @@ void DisporColunas(TBanda& ACabecalho, double ATopo, double AAltura, TBanda& ADa
         titulo.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 8);
         titulo.Fonte.Negrito = true;
         titulo.Fundo = QColor(0xD7, 0xE3, 0xF0);
-        titulo.AlinhamentoV = EAlinhamentoV::Centro;
+        titulo.AlinhamentoV = TAlinhamentoV::Centro;
         titulo.Expressoes = false;
         TMemo& celula = ADados.NovoMemo(QStringLiteral("C%1").arg(c),
                                         QRectF(x, 0, coluna.Largura, ADados.Altura));
         celula.Conjunto = ADados.Conjunto;
         celula.Campo = coluna.Campo;
         celula.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 8);
-        celula.AlinhamentoV = EAlinhamentoV::Centro;
-        celula.Esticar = EEsticar::Maxima;
+        celula.AlinhamentoV = TAlinhamentoV::Centro;
+        celula.Esticar = TEsticar::Maxima;
         celula.Moldura.Base = true;
         celula.Moldura.Cor = QColor(0xB8, 0xC8, 0xD8);
         x += coluna.Largura;

@@ -173,7 +173,7 @@ void TTesteListaSocios::avisos() {
     cena.Ambiente.Servidor.Falha({{"caminho", "/v1/store/query"}, {"atraso", 300}});
     int mudou = 0;
     cena.Lista.AoMudar = [&] { ++mudou; };
-    cena.Lista.Filtrar({texto, texto, false});
+    cena.Lista.Filtrar({texto, texto, {}, false});
     QCOMPARE(cena.Lista.Aviso(), QStringLiteral("Buscando..."));
     cena.Esperar();
     QCOMPARE(cena.Lista.Aviso(), aviso);
@@ -208,7 +208,7 @@ void TTesteListaSocios::semSocios() {
     TCena<TListaSocios> cena(Entradas(3));
     cena.Ambiente.Servidor.Falha({{"caminho", "/v1/store/query"}, {"atraso", 300}});
     cena.Lista.Atualizar();
-    cena.Lista.Filtrar({QStringLiteral("x"), QString(), true});
+    cena.Lista.Filtrar({QStringLiteral("x"), QString(), {}, true});
     // At once, and the page in flight is dropped when it arrives.
     QVERIFY(!cena.Lista.Carregando());
     QVERIFY(cena.Lista.Itens().isEmpty());
@@ -252,7 +252,7 @@ void TTesteListaSocios::confirmarCarregando() {
     QFETCH(int, selecionado);
     TCena<TListaSocios> cena(Entradas(12));
     cena.Ambiente.Servidor.Falha({{"caminho", "/v1/store/query"}, {"atraso", 300}});
-    cena.Lista.Filtrar({texto, texto, false});
+    cena.Lista.Filtrar({texto, texto, {}, false});
     cena.Lista.Confirmar();
     QVERIFY(cena.Escolhidos.isEmpty());
     cena.Esperar();

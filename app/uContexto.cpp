@@ -2,6 +2,8 @@
 
 #include "backend/uZuviApi.h"
 #include "entity/uDefeso.h"
+#include "fees/uMensalidades.h"
+#include "lists/uRelacoes.h"
 #include "records/uServicos.h"
 
 #include <chrono>
@@ -34,6 +36,8 @@ TContexto::TContexto(std::shared_ptr<ISessao> ASessao) : FSessao(std::move(ASess
     FDefeso = std::make_shared<TDefesoServico>(FSessao, FEnderecos);
     FRecibos = std::make_shared<TReciboServico>(FSessao);
     FRecursos = std::make_shared<TRecursoServico>(FSessao);
+    FMensalidades = std::make_shared<TMensalidadeServico>(FSessao);
+    FEmRelacao = std::make_shared<TRelacaoServico>(FSessao);
 }
 
 // The services are reference-counted and hold what they were given, so their release order

@@ -16,8 +16,10 @@
 class IDefesoServico;
 class IEnderecoServico;
 class IEntidadeServico;
+class IMensalidadeServico;
 class IReciboServico;
 class IRecursoServico;
+class IRelacaoServico;
 class ISocioServico;
 
 class TContexto {
@@ -34,6 +36,8 @@ public:
     const std::shared_ptr<IDefesoServico>& Defeso() const { return FDefeso; }
     const std::shared_ptr<IReciboServico>& Recibos() const { return FRecibos; }
     const std::shared_ptr<IRecursoServico>& Recursos() const { return FRecursos; }
+    const std::shared_ptr<IMensalidadeServico>& Mensalidades() const { return FMensalidades; }
+    const std::shared_ptr<IRelacaoServico>& EmRelacao() const { return FEmRelacao; }
 
     // Raised on the interface thread when the backend no longer accepts the session; the main
     // window then goes back to the login window with AMensagem.
@@ -51,6 +55,8 @@ private:
     std::shared_ptr<IDefesoServico> FDefeso;
     std::shared_ptr<IReciboServico> FRecibos;
     std::shared_ptr<IRecursoServico> FRecursos;
+    std::shared_ptr<IMensalidadeServico> FMensalidades;
+    std::shared_ptr<IRelacaoServico> FEmRelacao;
 };
 
 // Ends a session at the backend on a thread of its own, so the interface never waits on the

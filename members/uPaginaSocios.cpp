@@ -1,6 +1,7 @@
 #include "members/uPaginaSocios.h"
 
 #include "app/uContexto.h"
+#include "lists/uRelacoes.h"
 #include "members/uListaRelacoes.h"
 #include "records/uServicos.h"
 #include "ui/uImagem.h"
@@ -164,7 +165,7 @@ constexpr int MaiorFoto = 20; // MB
 
 } // namespace
 
-TSocioResumo ResumoDe(const TSocio& ASocio) {
+TSocioResumo ResumoDoSocio(const TSocio& ASocio) {
     TSocioResumo r;
     r.Id = ASocio.Id;
     r.Nome = ASocio.Nome;
@@ -196,7 +197,7 @@ TPaginaSocios::TPaginaSocios(QWidget* APai, TContexto& AContexto, TAoEmitir AAoE
     FSocios->AoEscolher = [this](const TSocioResumo& ASocio) { Escolheu(ASocio); };
     FEmitir->AoClicar = [this] {
         if (FAoEmitir && !Atual().Id.isEmpty())
-            FAoEmitir(ResumoDe(Atual()));
+            FAoEmitir(ResumoDoSocio(Atual()));
     };
     FEditar->AoClicar = [this] {
         if (!Atual().Id.isEmpty())
@@ -244,11 +245,11 @@ TListaSocios* TPaginaSocios::ListaVisivel() const {
 std::optional<TSocioResumo> TPaginaSocios::SocioAtual() const {
     if (FEditando || Atual().Id.isEmpty())
         return std::nullopt;
-    return ResumoDe(Atual());
+    return ResumoDoSocio(Atual());
 }
 
 QString TPaginaSocios::RelacaoAtual() const {
-    return QString();
+    return FSocios->Relacao() != nullptr ? FSocios->Relacao()->Titulo() : QString();
 }
 
 bool TPaginaSocios::Carregando() const {
@@ -297,6 +298,10 @@ void TPaginaSocios::AtualizarBotoes() {
 }
 
 void TPaginaSocios::Mostrar() {
+    MostrarLista(FSocios->Relacao());
+}
+
+void TPaginaSocios::MostrarLista(const TRelacao* ARelacao) {
     if (FEditando)
         return;
     if (FEditarEscolhido)
@@ -304,8 +309,45 @@ void TPaginaSocios::Mostrar() {
     FEditarEscolhido = false;
     AtualizarBotoes();
     FSocios->Liberar();
-    FSocios->Filtrar({});
+    if (FSocios->Relacao() != ARelacao) {
+        FSocios->DefinirFiltro({});
+        FSocios->SetRelacao(ARelacao);
+    } else {
+        FSocios->Filtrar({});
+    }
     FSocios->setFocus();
+}
+
+void TPaginaSocios::Receber(const TChegada& AChegada) {
+    if (!AChegada.Intencao)
+        return;
+    const TIntencao& intencao = *AChegada.Intencao;
+    const QString socio = AChegada.Socio ? AChegada.Socio->Id : QString();
+    switch (intencao.Destino) {
+    case TDestino::dsSocios:
+        MostrarLista(nullptr);
+        break;
+    case TDestino::dsRelacao:
+        MostrarLista(Contexto().EmRelacao()->Relacoes().Achar(intencao.Titulo));
+        break;
+    case TDestino::dsFicha:
+        if (socio.isEmpty())
+            break;
+        Exibir(socio);
+        MostrarLista(nullptr);
+        break;
+    case TDestino::dsNovoSocio:
+        Incluir();
+        break;
+    case TDestino::dsEditarSocio:
+        if (socio.isEmpty())
+            PedirParaEditar();
+        else
+            Editar(socio);
+        break;
+    default:
+        break;
+    }
 }
 
 void TPaginaSocios::Escolheu(const TSocioResumo& ASocio) {
@@ -360,7 +402,7 @@ void TPaginaSocios::PedirParaEditar() {
     FFotos->Cancelar();
     FAbrindo = false;
     // All members: the member to edit may be in none of the relations.
-    FSocios->Filtrar({});
+    FSocios->SetRelacao(nullptr);
     ModoEdicao(false);
     FEditarEscolhido = true;
     FFicha->Avisar(QStringLiteral("Escolha na lista o sócio que vai editar."));
@@ -403,6 +445,7 @@ std::function<void()> TPaginaSocios::Gravar(std::shared_ptr<IRegistro> ARegistro
 void TPaginaSocios::Gravou(const std::shared_ptr<IRegistro>& ARegistro) {
     FSalvando = false;
     ModoEdicao(false);
+    Contexto().EmRelacao()->Renovar();
     FSocios->Atualizar();
     FSalvo = ARegistro->Id();
     Carregar(ARegistro->Id());
@@ -514,6 +557,11 @@ void CapturarSocios(const std::shared_ptr<ISessao>& ASessao,
         AGravar(&c.Pagina, QStringLiteral("socios-ficha"));
         c.Pagina.Incluir();
         AGravar(&c.Pagina, QStringLiteral("socios-novo"));
+        c.Pagina.ClicouCancelar();
+        c.Pagina.Lista()->SetRelacao(
+            c.Contexto.EmRelacao()->Relacoes().Achar(QStringLiteral("Aniversariantes do mês")));
+        c.Esperar();
+        AGravar(&c.Pagina, QStringLiteral("socios-aniversariantes"));
     }
     {
         TPaginaCapturada c(std::make_shared<TSessaoConsulta>(ASessao));

@@ -19,6 +19,7 @@
 
 class TBotao;
 class TListaRelacoes;
+class TRelacao;
 
 // A member's summary card: the photo, the name with the registration status and number, and
 // three sections of labelled values in three columns. Until a member is shown, and whenever a
@@ -73,7 +74,7 @@ private:
 };
 
 // The summary row of a full member record, for lists and other pages.
-TSocioResumo ResumoDe(const TSocio& ASocio);
+TSocioResumo ResumoDoSocio(const TSocio& ASocio);
 
 class TPaginaSocios : public TPaginaEdicao {
 public:
@@ -93,6 +94,9 @@ public:
 
     // Refresh: the list again from the top with an empty filter (nothing while editing).
     void Mostrar() override;
+    // An intent of the search or the home page: all members, a relation, a member's card, a
+    // new member, editing the member that came along (or asking for one).
+    void Receber(const TChegada& AChegada) override;
     // Opens the member's card, leaving the editor.
     void Exibir(const QString& AId);
     // Opens the member's record in the editor.
@@ -129,6 +133,8 @@ protected:
 
 private:
     void ModoEdicao(bool AEditando);
+    // The list (of ARelacao; none: all members) from the top with an empty filter.
+    void MostrarLista(const TRelacao* ARelacao);
     void AtualizarBotoes();
     void Escolheu(const TSocioResumo& ASocio);
     void Carregar(const QString& AId);

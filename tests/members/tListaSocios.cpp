@@ -1,8 +1,12 @@
 // The member lists against the local backend: paging through the register, notices, marks,
-// Enter while loading, and the search field of TBuscaSocio.
+// Enter while loading, the search field of TBuscaSocio, action rows, and the relation list
+// (month stepping, summary, permissions, the relation service's members and counts).
 
 #include "app/uContexto.h"
+#include "lists/uRelacoes.h"
+#include "members/uListaRelacoes.h"
 #include "members/uListaSocios.h"
+#include "server/uDemo.h"
 #include "tests/records/uAmbienteServidor.h"
 #include "ui/uCampos.h"
 #include "ui/uListaCartoes.h"
@@ -11,6 +15,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -49,16 +54,59 @@ QStringList Ids(const QList<TSocioResumo>& ASocios) {
     return ids;
 }
 
+// The session of the tenant with some modules taken away, as a change of permissions would.
+class TSessaoAjustavel final : public ISessao {
+public:
+    explicit TSessaoAjustavel(std::shared_ptr<ISessao> ASessao) : F(std::move(ASessao)) {}
+    std::set<TModulo> Negados;
+
+    std::shared_ptr<IZuviApi> Api() const override { return F->Api(); }
+    QString TenantId() const override { return F->TenantId(); }
+    QString Caminho(const QString& ARelativo) const override { return F->Caminho(ARelativo); }
+    QString Usuario() const override { return F->Usuario(); }
+    QString UsuarioId() const override { return F->UsuarioId(); }
+    QString Perfil() const override { return F->Perfil(); }
+    QStringList Permissoes() const override { return F->Permissoes(); }
+    QString NomeEntidade() const override { return F->NomeEntidade(); }
+    bool Libera(TModulo AModulo) const override {
+        return !Negados.contains(AModulo) && F->Libera(AModulo);
+    }
+    void Encerrar() override {}
+
+private:
+    std::shared_ptr<ISessao> F;
+};
+
+// The relation list with its row texts open to the test.
+class TListaRelacoesAberta : public TListaRelacoes {
+public:
+    using TListaRelacoes::TListaRelacoes;
+    struct TTextos {
+        QString Descricao, Avatar, Selo;
+        QColor Cor;
+    };
+    TTextos Textos(const QString& AId) const {
+        TTextos t;
+        for (const TSocioResumo& s : Itens())
+            if (s.Id == AId)
+                Linha(s, t.Descricao, t.Avatar, t.Selo, t.Cor);
+        return t;
+    }
+    int Inicio() const { return Topo(); }
+};
+
 // A list of the kind T on a tenant of its own, shown offscreen.
 template <typename T>
 struct TCena {
     TAmbienteServidor Ambiente;
+    std::shared_ptr<TSessaoAjustavel> Sessao;
     TContexto Contexto;
     T Lista;
     QList<TSocioResumo> Escolhidos;
 
     explicit TCena(const TJson& ADocumentos)
-        : Ambiente(ADocumentos), Contexto(Ambiente.Sessao), Lista(nullptr, Contexto) {
+        : Ambiente(ADocumentos), Sessao(std::make_shared<TSessaoAjustavel>(Ambiente.Sessao)),
+          Contexto(Sessao), Lista(nullptr, Contexto) {
         Lista.resize(400, 640);
         Lista.show();
         Lista.AoEscolher = [this](const TSocioResumo& S) { Escolhidos << S; };
@@ -81,6 +129,47 @@ struct TCena {
     }
 };
 
+const QDate Hoje = QDate::currentDate();
+const QDate EsteMes(Hoje.year(), Hoje.month(), 1);
+
+std::string Data(const QDate& AData) {
+    return AData.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
+
+// Members for the relations: born today 28 years ago (a leap year for a 29 February), born on another day of this month, born
+// next month, deceased born this month, and one marked in arrears without a birth date.
+TJson Fichas() {
+    const int outroDia = Hoje.day() == 1 ? 2 : 1;
+    const auto ficha = [](const char* AId, const char* ANome, const QDate& ANascimento,
+                          const char* ASituacao) {
+        TJson d = {{"nome", ANome}, {"statusMatricula", ASituacao}, {"celular", "(91) 9000-0000"}};
+        if (ANascimento.isValid())
+            d["nascimento"] = Data(ANascimento);
+        return Documento(QStringLiteral("representados/") + QLatin1String(AId), d);
+    };
+    return TJson::array({
+        ficha("a1", "Ana Hoje", Hoje.addYears(-28), "Ativo"),
+        ficha("a2", "Bia do Mês", QDate(1980, Hoje.month(), outroDia), "Ativo"),
+        ficha("a3", "Caio Seguinte", QDate(1975, EsteMes.addMonths(1).month(), 10), "Ativo"),
+        ficha("a4", "Dora Falecida", QDate(1950, Hoje.month(), outroDia), "Falecido"),
+        ficha("a5", "Eva Devendo", QDate(), "Inadimplente"),
+    });
+}
+
+QStringList Listados(TContexto& AContexto, const TRelacao& ARelacao, const QDate& AMes) {
+    return Ids(AContexto.EmRelacao()->Listar(ARelacao, AMes, QString()));
+}
+
+// The demonstration members with their months, fixed seed and day.
+TJson DocumentosDemo() {
+    static const TDemo demo = GerarDemo(7, TDataDemo{Hoje.year(), Hoje.month(), Hoje.day()});
+    TJson docs = TJson::array();
+    for (const TDocumentoDemo& d : demo.documentos)
+        if (d.caminho.rfind("representados/", 0) == 0 || d.caminho.rfind("mensalidades/", 0) == 0)
+            docs.push_back(Documento(QString::fromStdString(d.caminho), d.dados));
+    return docs;
+}
+
 } // namespace
 
 class TTesteListaSocios : public QObject {
@@ -100,6 +189,12 @@ private slots:
     void andar();
     void busca();
     void buscaEnter();
+    void acoes();
+    void relacaoPorMes();
+    void relacaoSemMes();
+    void voltarATodos();
+    void liberar();
+    void relacoesDaDemo();
 };
 
 void TTesteListaSocios::cleanup() {
@@ -322,6 +417,174 @@ void TTesteListaSocios::buscaEnter() {
     cena.Esperar();
     QCOMPARE(Ids(cena.Escolhidos), QStringList{Id(5)});
     QCOMPARE(cena.Lista.Marcado(), 0);
+}
+
+void TTesteListaSocios::acoes() {
+    TCena<TListaSocios> cena(Entradas(3));
+    QList<TIntencao> escolhidas;
+    cena.Lista.AoEscolherAcao = [&](const TIntencao& I) { escolhidas << I; };
+    const TIntencao novo = TIntencao::Nova(TDestino::dsNovoSocio, QStringLiteral("Novo sócio"),
+                                           QStringLiteral("Cadastrar sócio da entidade"),
+                                           QStringLiteral("novo"));
+    const TIntencao lista = TIntencao::Nova(TDestino::dsLista, QStringLiteral("Lista geral"),
+                                            QString(), QStringLiteral("lista"));
+    cena.Lista.Marcar(Id(1));
+    cena.Lista.Filtrar({QStringLiteral("socio"), QStringLiteral("socio"), {novo, lista}, false});
+    cena.Esperar();
+    // Actions first, then members; the mark counts the actions.
+    QCOMPARE(cena.Lista.Linhas(), 5);
+    QCOMPARE(cena.Lista.Marcado(), 3);
+    cena.Lista.Escolher(1);
+    QCOMPARE(escolhidas.size(), 1);
+    QCOMPARE(escolhidas.constFirst().Destino, TDestino::dsLista);
+    QCOMPARE(cena.Lista.Marcado(), 3); // an action keeps the member marked
+    cena.Lista.Escolher(4);
+    QCOMPARE(Ids(cena.Escolhidos), QStringList{Id(2)});
+    // Enter with several members selects the first member, not an action.
+    cena.Lista.Marcar(QString());
+    cena.Lista.Confirmar();
+    QCOMPARE(cena.Lista.Marcado(), 2);
+    // Without members, Enter takes the first action.
+    cena.Lista.Filtrar({QStringLiteral("novo"), QString(), {novo}, true});
+    QCOMPARE(cena.Lista.Linhas(), 1);
+    QCOMPARE(cena.Lista.Aviso(), QString());
+    cena.Lista.Confirmar();
+    QCOMPARE(escolhidas.constLast().Destino, TDestino::dsNovoSocio);
+    QCOMPARE(IconeDoDestino(TDestino::dsNovoSocio), TIcone::NovaPessoa);
+    QCOMPARE(IconeDoDestino(TDestino::dsDefeso), TIcone::Calendario);
+}
+
+void TTesteListaSocios::relacaoPorMes() {
+    TCena<TListaRelacoesAberta> cena(Fichas());
+    const TRelacao* aniversarios =
+        cena.Contexto.EmRelacao()->Relacoes().Achar(QStringLiteral("Aniversariantes do mês"));
+    QVERIFY(aniversarios != nullptr);
+    QVERIFY(cena.Lista.Escolha()->Opcoes().contains(aniversarios->Titulo()));
+    cena.Lista.Escolha()->Escolher(aniversarios->Titulo());
+    QCOMPARE(cena.Lista.Relacao(), aniversarios);
+    cena.Esperar();
+    QCOMPARE(cena.Lista.Mes(), EsteMes);
+    QCOMPARE(Ids(cena.Lista.Itens()), Listados(cena.Contexto, *aniversarios, EsteMes));
+    QStringList ordenados = Ids(cena.Lista.Itens());
+    ordenados.sort();
+    QCOMPARE(ordenados, (QStringList{"a1", "a2"}));
+    QCOMPARE(cena.Lista.Resumo()->text(), TListaRelacoes::TextoDoMes(EsteMes) + " (2)");
+    QVERIFY(cena.Lista.Resumo()->isVisible());
+    QVERIFY(cena.Lista.Voltar()->isVisible() && cena.Lista.Proximo()->isVisible());
+    QCOMPARE(cena.Lista.Inicio(), Escala(126));
+    QCOMPARE(cena.Lista.Cartoes()->y(), Escala(126));
+    // Born on today's day: the day in the avatar and "Hoje"; the support line of the relation.
+    const auto hoje = cena.Lista.Textos(QStringLiteral("a1"));
+    QCOMPARE(hoje.Avatar, QString::number(Hoje.day()));
+    QCOMPARE(hoje.Selo, QStringLiteral("Hoje"));
+    QCOMPARE(hoje.Cor, CorDestaque);
+    QCOMPARE(hoje.Descricao, QStringLiteral("Faz 28 anos   (91) 9000-0000"));
+    QCOMPARE(cena.Lista.Textos(QStringLiteral("a2")).Selo, QStringLiteral("Ativo"));
+
+    cena.Lista.Avancar(1);
+    cena.Esperar();
+    QCOMPARE(Ids(cena.Lista.Itens()), QStringList{"a3"});
+    QCOMPARE(cena.Lista.Resumo()->text(),
+             TListaRelacoes::TextoDoMes(EsteMes.addMonths(1)) + " (1)");
+    QCOMPARE(cena.Lista.Textos(QStringLiteral("a3")).Avatar, QStringLiteral("10"));
+    QCOMPARE(cena.Lista.Textos(QStringLiteral("a3")).Selo, QStringLiteral("Ativo"));
+    cena.Lista.Avancar(1);
+    cena.Esperar();
+    QVERIFY(cena.Lista.Itens().isEmpty());
+    QCOMPARE(cena.Lista.Aviso(),
+             "Ninguém em " + TListaRelacoes::TextoDoMes(EsteMes.addMonths(2)) + ".");
+    // Choosing the relation again starts from the current month.
+    cena.Lista.SetRelacao(aniversarios);
+    QCOMPARE(cena.Lista.Mes(), EsteMes);
+    QCOMPARE(TListaRelacoes::TextoDoMes(QDate(2026, 11, 1)), QStringLiteral("novembro de 2026"));
+}
+
+void TTesteListaSocios::relacaoSemMes() {
+    TCena<TListaRelacoesAberta> cena(Fichas());
+    const TRelacao* devendo =
+        cena.Contexto.EmRelacao()->Relacoes().Achar(QStringLiteral("inadimplentes"));
+    QVERIFY(devendo != nullptr);
+    cena.Lista.SetRelacao(devendo);
+    cena.Esperar();
+    QCOMPARE(Ids(cena.Lista.Itens()), QStringList{"a5"});
+    QCOMPARE(cena.Lista.Resumo()->text(), QStringLiteral("1 sócio"));
+    QVERIFY(!cena.Lista.Voltar()->isVisible() && !cena.Lista.Proximo()->isVisible());
+    QCOMPARE(cena.Lista.Textos(QStringLiteral("a5")).Descricao,
+             QStringLiteral("Sem débito lançado   (91) 9000-0000"));
+    // The text filter applies to the relation too.
+    cena.Lista.Filtrar({QStringLiteral("ana"), QStringLiteral("ana"), {}, false});
+    cena.Esperar();
+    QVERIFY(cena.Lista.Itens().isEmpty());
+    QCOMPARE(cena.Lista.Aviso(), QStringLiteral("Nada encontrado para \"ana\"."));
+    QCOMPARE(cena.Lista.Resumo()->text(), QStringLiteral("0 sócios"));
+}
+
+void TTesteListaSocios::voltarATodos() {
+    TJson docs = Fichas();
+    for (const TJson& e : Entradas(2))
+        docs.push_back(e);
+    TCena<TListaRelacoesAberta> cena(docs);
+    cena.Lista.SetRelacao(
+        cena.Contexto.EmRelacao()->Relacoes().Achar(QStringLiteral("Aniversariantes do mês")));
+    cena.Esperar();
+    cena.Lista.Escolha()->Escolher(TListaRelacoes::Todos());
+    QCOMPARE(cena.Lista.Relacao(), nullptr);
+    cena.Esperar();
+    // All members again come from the search entries, page by page.
+    QCOMPARE(Ids(cena.Lista.Itens()), (QStringList{Id(0), Id(1)}));
+    QVERIFY(!cena.Lista.Resumo()->isVisible());
+    QVERIFY(!cena.Lista.Voltar()->isVisible());
+    QCOMPARE(cena.Lista.Inicio(), Escala(86));
+    QCOMPARE(cena.Lista.Escolha()->Texto(), TListaRelacoes::Todos());
+    // None to none changes nothing and loads nothing.
+    cena.Ambiente.Servidor.LimparRegistro();
+    cena.Lista.SetRelacao(nullptr);
+    QVERIFY(!cena.Lista.Carregando());
+    QCOMPARE(cena.Lista.Itens().size(), 2);
+}
+
+void TTesteListaSocios::liberar() {
+    TCena<TListaRelacoesAberta> cena(Fichas());
+    const TRelacoes& relacoes = cena.Contexto.EmRelacao()->Relacoes();
+    QVERIFY(cena.Lista.Escolha()->Opcoes().contains(QStringLiteral("Inadimplentes")));
+    QCOMPARE(cena.Lista.Escolha()->Opcoes().constFirst(), TListaRelacoes::Todos());
+    cena.Lista.SetRelacao(relacoes.Achar(QStringLiteral("Inadimplentes")));
+    cena.Esperar();
+    // Without the fee module the financial relations go, and the list back to all members.
+    cena.Sessao->Negados.insert(TModulo::mdMensalidades);
+    cena.Lista.Liberar();
+    QCOMPARE(cena.Lista.Relacao(), nullptr);
+    QCOMPARE(cena.Lista.Escolha()->Texto(), TListaRelacoes::Todos());
+    QVERIFY(!cena.Lista.Escolha()->Opcoes().contains(QStringLiteral("Inadimplentes")));
+    QVERIFY(!cena.Lista.Escolha()->Opcoes().contains(QStringLiteral("Adimplentes")));
+    QCOMPARE(cena.Lista.Escolha()->Opcoes().size(), 1 + 8);
+    // A relation still allowed stays.
+    cena.Lista.SetRelacao(relacoes.Achar(QStringLiteral("RGP ativo")));
+    cena.Lista.Liberar();
+    QVERIFY(cena.Lista.Relacao() != nullptr);
+    // Without the members module only "Todos os sócios" is left.
+    cena.Sessao->Negados.insert(TModulo::mdSocios);
+    cena.Lista.Liberar();
+    QCOMPARE(cena.Lista.Escolha()->Opcoes(), QStringList{TListaRelacoes::Todos()});
+    QCOMPARE(cena.Lista.Relacao(), nullptr);
+}
+
+void TTesteListaSocios::relacoesDaDemo() {
+    TCena<TListaRelacoesAberta> cena(DocumentosDemo());
+    const QList<const TRelacao*> relacoes =
+        cena.Contexto.EmRelacao()->Relacoes().Liberadas(*cena.Sessao);
+    QCOMPARE(relacoes.size(), 10);
+    const QList<int> contagens = cena.Contexto.EmRelacao()->Contar(relacoes, EsteMes);
+    for (int i = 0; i < relacoes.size(); ++i) {
+        cena.Lista.SetRelacao(relacoes.at(i));
+        cena.Esperar();
+        const QString titulo = relacoes.at(i)->Titulo();
+        QVERIFY2(cena.Lista.Aviso().isEmpty() || cena.Lista.Itens().isEmpty(), qPrintable(titulo));
+        QVERIFY2(Ids(cena.Lista.Itens()) == Listados(cena.Contexto, *relacoes.at(i), EsteMes),
+                 qPrintable(titulo));
+        QVERIFY2(cena.Lista.Itens().size() == contagens.at(i), qPrintable(titulo));
+    }
+    QVERIFY(contagens.at(0) > 0); // the demo has birthdays in every month
 }
 
 QTEST_MAIN(TTesteListaSocios)

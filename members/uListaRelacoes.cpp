@@ -64,8 +64,7 @@ void TListaRelacoes::Liberar() {
 
 void TListaRelacoes::Escolheu() {
     const QString titulo = FEscolha->Texto();
-    SetRelacao(titulo == Todos() ? nullptr
-                                 : Servicos().EmRelacao()->Relacoes().Achar(titulo));
+    SetRelacao(titulo == Todos() ? nullptr : Servicos().EmRelacao()->Relacoes().Achar(titulo));
 }
 
 void TListaRelacoes::SetRelacao(const TRelacao* ARelacao) {
@@ -135,8 +134,8 @@ void TListaRelacoes::DepoisDeCarregar() {
     if (PorMes())
         FResumo->setText(QStringLiteral("%1 (%2)").arg(TextoDoMes(FMes)).arg(n));
     else
-        FResumo->setText(QStringLiteral("%1 %2").arg(n).arg(
-            n == 1 ? QStringLiteral("sócio") : QStringLiteral("sócios")));
+        FResumo->setText(QStringLiteral("%1 %2").arg(n).arg(n == 1 ? QStringLiteral("sócio")
+                                                                   : QStringLiteral("sócios")));
 }
 
 void TListaRelacoes::resizeEvent(QResizeEvent* AEvento) {

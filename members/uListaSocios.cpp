@@ -66,8 +66,9 @@ TListaSocios::TListaSocios(QWidget* APai, TContexto& AContexto)
     FAviso->setWordWrap(true);
     FAviso->hide();
     FLista->SetAlturaItem(Escala(60));
-    FLista->AoDesenhar = [this](QPainter& ACanvas, const QRect& AArea, int AIndice,
-                                bool AMarcado) { DesenharLinha(ACanvas, AArea, AIndice, AMarcado); };
+    FLista->AoDesenhar = [this](QPainter& ACanvas, const QRect& AArea, int AIndice, bool AMarcado) {
+        DesenharLinha(ACanvas, AArea, AIndice, AMarcado);
+    };
     FLista->AoChegarAoFim = [this] { CarregarMais(); };
     FLista->AoClicar = [this] { Clicou(); };
     FLista->AoTeclar = [this](QKeyEvent* AEvento) { return Teclou(AEvento); };
@@ -82,11 +83,9 @@ int TListaSocios::Topo() const {
     return Escala(12);
 }
 
-TListaSocios::TFonte TListaSocios::Fonte(const QString& ATexto,
-                                         const TSocioResumo& AUltimo) const {
-    return [socios = FServicos->Socios(), ATexto, AUltimo] {
-        return socios->Buscar(ATexto, AUltimo);
-    };
+TListaSocios::TFonte TListaSocios::Fonte(const QString& ATexto, const TSocioResumo& AUltimo) const {
+    return
+        [socios = FServicos->Socios(), ATexto, AUltimo] { return socios->Buscar(ATexto, AUltimo); };
 }
 
 void TListaSocios::Linha(const TSocioResumo& ASocio, QString& ADescricao, QString& AAvatar,
@@ -134,9 +133,8 @@ void TListaSocios::Carregar(const TSocioResumo& AUltimo) {
     if (Linhas() == 0)
         MostrarAviso(QStringLiteral("Buscando..."));
     const bool acrescentar = !AUltimo.Id.isEmpty();
-    FExecutor->Executar(Fonte(FFiltro.Nome, AUltimo), [this, acrescentar](TLoteSocios ALote) {
-        Aplicar(ALote, acrescentar);
-    });
+    FExecutor->Executar(Fonte(FFiltro.Nome, AUltimo),
+                        [this, acrescentar](TLoteSocios ALote) { Aplicar(ALote, acrescentar); });
 }
 
 void TListaSocios::CarregarMais() {

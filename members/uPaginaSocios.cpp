@@ -36,6 +36,10 @@ const QString& TFicha::NaoInformado() {
     return texto;
 }
 
+const QString& TFicha::Exibido(const TDado& ADado) {
+    return ADado.Valor.isEmpty() ? NaoInformado() : ADado.Valor;
+}
+
 QList<TFicha::TSecao> TFicha::Secoes(const TSocio& S) {
     return {
         {QStringLiteral("Identificação"),
@@ -48,7 +52,8 @@ QList<TFicha::TSecao> TFicha::Secoes(const TSocio& S) {
           TDado::De(QStringLiteral("Mãe"), S.Mae),
           TDado::De(QStringLiteral("Apelido"), S.Apelido)}},
         {QStringLiteral("Endereço e contato"),
-         {TDado::De(QStringLiteral("Endereço"), ComSufixo(S.Endereco, QStringLiteral(", "), S.Numero)),
+         {TDado::De(QStringLiteral("Endereço"),
+                    ComSufixo(S.Endereco, QStringLiteral(", "), S.Numero)),
           TDado::De(QStringLiteral("Bairro"), S.Bairro),
           TDado::De(QStringLiteral("Cidade"), ComSufixo(S.Cidade, QStringLiteral(" - "), S.Uf)),
           TDado::De(QStringLiteral("CEP"), S.Cep), TDado::De(QStringLiteral("Celular"), S.Celular),
@@ -144,10 +149,8 @@ void TFicha::Desenhar(QPainter& ACanvas) const {
             const int iy = topo + Escala(46) * (i / 3);
             const int largura = std::max(0, coluna - Escala(12));
             EscreverTexto(ACanvas, dado.Rotulo, QRect(ix, iy, largura, Escala(18)),
-                          ftUmaLinha | ftCentroV | ftReticencias, FonteTema(TamanhoSelo),
-                          CorApoio);
-            EscreverTexto(ACanvas, dado.Valor.isEmpty() ? NaoInformado() : dado.Valor,
-                          QRect(ix, iy + Escala(16), largura, Escala(22)),
+                          ftUmaLinha | ftCentroV | ftReticencias, FonteTema(TamanhoSelo), CorApoio);
+            EscreverTexto(ACanvas, Exibido(dado), QRect(ix, iy + Escala(16), largura, Escala(22)),
                           ftUmaLinha | ftCentroV | ftReticencias, FonteTema(TamanhoPadrao),
                           CorTexto);
         }

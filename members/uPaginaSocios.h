@@ -41,6 +41,8 @@ public:
 
     // What an empty value reads on the card.
     static const QString& NaoInformado();
+    // The value as the card shows it.
+    static const QString& Exibido(const TDado& ADado);
     // The sections the card shows for a member, in order.
     static QList<TSecao> Secoes(const TSocio& ASocio);
 

@@ -31,14 +31,14 @@ TJson Entradas(int AQuantos) {
     for (int i = 0; i < AQuantos; ++i) {
         const std::string n = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')).toStdString();
         const std::string sufixo = Sufixo(i);
-        docs.push_back(Documento(QStringLiteral("search_index_representados/s") +
-                                     QString::fromStdString(n),
-                                 {{"nome", "Sócio Teste " + sufixo},
-                                  {"nomeBusca", "socio teste " + sufixo},
-                                  {"nomeParts", TJson::array({"socio", "teste", sufixo})},
-                                  {"cpfDigits", "00000000" + n},
-                                  {"matricula", n},
-                                  {"statusMatricula", "Ativo"}}));
+        docs.push_back(
+            Documento(QStringLiteral("search_index_representados/s") + QString::fromStdString(n),
+                      {{"nome", "Sócio Teste " + sufixo},
+                       {"nomeBusca", "socio teste " + sufixo},
+                       {"nomeParts", TJson::array({"socio", "teste", sufixo})},
+                       {"cpfDigits", "00000000" + n},
+                       {"matricula", n},
+                       {"statusMatricula", "Ativo"}}));
     }
     return docs;
 }
@@ -96,8 +96,7 @@ public:
 };
 
 // A list of the kind T on a tenant of its own, shown offscreen.
-template <typename T>
-struct TCena {
+template <typename T> struct TCena {
     TAmbienteServidor Ambiente;
     std::shared_ptr<TSessaoAjustavel> Sessao;
     TContexto Contexto;
@@ -136,8 +135,9 @@ std::string Data(const QDate& AData) {
     return AData.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
 }
 
-// Members for the relations: born today 28 years ago (a leap year for a 29 February), born on another day of this month, born
-// next month, deceased born this month, and one marked in arrears without a birth date.
+// Members for the relations: born today 28 years ago (a leap year, for a 29 February), born on
+// another day of this month, born next month, deceased born this month, and one marked in
+// arrears without a birth date.
 TJson Fichas() {
     const int outroDia = Hoje.day() == 1 ? 2 : 1;
     const auto ficha = [](const char* AId, const char* ANome, const QDate& ANascimento,
@@ -423,9 +423,9 @@ void TTesteListaSocios::acoes() {
     TCena<TListaSocios> cena(Entradas(3));
     QList<TIntencao> escolhidas;
     cena.Lista.AoEscolherAcao = [&](const TIntencao& I) { escolhidas << I; };
-    const TIntencao novo = TIntencao::Nova(TDestino::dsNovoSocio, QStringLiteral("Novo sócio"),
-                                           QStringLiteral("Cadastrar sócio da entidade"),
-                                           QStringLiteral("novo"));
+    const TIntencao novo =
+        TIntencao::Nova(TDestino::dsNovoSocio, QStringLiteral("Novo sócio"),
+                        QStringLiteral("Cadastrar sócio da entidade"), QStringLiteral("novo"));
     const TIntencao lista = TIntencao::Nova(TDestino::dsLista, QStringLiteral("Lista geral"),
                                             QString(), QStringLiteral("lista"));
     cena.Lista.Marcar(Id(1));

@@ -33,6 +33,32 @@ QString Apelido(const QString& ACaption) {
     return apelido;
 }
 
+// Dialogs for a run without anyone at the screen: a box's text goes to the terminal and every
+// chooser is cancelled. A warning or an error goes to AoFalhar as well: the picture being made
+// does not show what it should.
+class TDialogosCaptura : public IDialogos {
+public:
+    explicit TDialogosCaptura(std::function<void(const QString& ATexto)> AAoFalhar)
+        : FAoFalhar(std::move(AAoFalhar)) {}
+
+    bool Mensagem(TCaixa ACaixa, const QString& ATexto) override {
+        std::fprintf(stderr, "tarvelim: %s\n", ATexto.toLocal8Bit().constData());
+        if (ACaixa != TCaixa::Pergunta && FAoFalhar)
+            FAoFalhar(ATexto);
+        return true;
+    }
+    bool EscolherCor(QColor&, QWidget*) override { return false; }
+    QString AbrirArquivo(QWidget*, const QString&, const QString&) override { return {}; }
+    QString SalvarArquivo(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    bool Imprimir(QPrinter&, QWidget*) override { return false; }
+    int Executar(QDialog&) override { return QDialog::Rejected; }
+
+private:
+    std::function<void(const QString&)> FAoFalhar;
+};
+
 TPublicada PublicacaoDeExemplo() {
     TPublicada publicada;
     publicada.Versao = QStringLiteral("9.4.0");
@@ -82,8 +108,9 @@ void CapturarAtualizacao(TCapturas& ACapturas) {
 } // namespace
 
 TCapturas::TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi,
-                     std::shared_ptr<ISessao> ASessao)
-    : FPasta(std::move(APasta)), FApi(std::move(AApi)), FSessao(std::move(ASessao)) {}
+                     std::shared_ptr<ISessao> ASessao, std::shared_ptr<IDialogos> ADialogos)
+    : FPasta(std::move(APasta)), FApi(std::move(AApi)), FSessao(std::move(ASessao)),
+      FDialogos(std::move(ADialogos)) {}
 
 void TCapturas::Gravar(QWidget* AWidget, const QString& ANome) {
     GravarCom([AWidget](const QString& AArquivo) { CapturarWidget(AWidget, AArquivo); }, ANome);
@@ -114,11 +141,13 @@ QList<TCaptura> CapturasDoPrograma() {
          [](TCapturas& C) { C.GravarCom(CapturarPrevia, QStringLiteral("previa-relatorio")); }},
         {QStringLiteral("socios"),
          [](TCapturas& C) {
-             CapturarSocios(C.Sessao(), [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+             CapturarSocios(C.Sessao(), C.Dialogos(),
+                            [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
         {QStringLiteral("entidade"),
          [](TCapturas& C) {
-             CapturarEntidade(C.Sessao(), [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+             CapturarEntidade(C.Sessao(), C.Dialogos(),
+                              [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
     };
 }
@@ -129,13 +158,28 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
         AErro = QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(APasta);
         return 2;
     }
-    // A box would wait for a click nobody can give; its text goes to the terminal instead.
-    DefinirApresentador([](TCaixa, const QString& ATexto) {
-        std::fprintf(stderr, "tarvelim: %s\n", ATexto.toLocal8Bit().constData());
-        return true;
+    // What went wrong while making each picture; any of it makes the command fail. Shared with
+    // the presenter, which outlives this call (a late result may still show a box).
+    struct TFalhas {
+        QString Atual = QStringLiteral("entrada");
+        QStringList Lista;
+        void Anotar(const QString& AMotivo) {
+            const QString falha = QStringLiteral("%1 (%2)").arg(Atual, AMotivo);
+            if (!Lista.contains(falha))
+                Lista << falha;
+        }
+    };
+    const auto falhas = std::make_shared<TFalhas>();
+    // A box would wait for a click nobody can give. The windows of the session get these
+    // dialogs; what runs before a session (the login window) goes to the presenter, which ends
+    // in them too.
+    const auto dialogos = std::make_shared<TDialogosCaptura>(
+        [falhas](const QString& ATexto) { falhas->Anotar(ATexto); });
+    DefinirApresentador([dialogos](TCaixa ACaixa, const QString& ATexto) {
+        return dialogos->Mensagem(ACaixa, ATexto);
     });
     try {
-        TCapturas capturas(APasta, AApi, nullptr);
+        TCapturas capturas(APasta, AApi, nullptr, dialogos);
         {
             TFormEntrada semServidor(nullptr, nullptr, QString());
             semServidor.Codigo()->SetTexto(QString());
@@ -172,17 +216,20 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
 
         {
             TFormPrincipal janela(nullptr, sessao);
+            janela.Contexto().DefinirDialogos(capturas.Dialogos());
             janela.setAttribute(Qt::WA_DontShowOnScreen, true);
             janela.show();
             QApplication::processEvents();
             for (const TFormPrincipal::TItemMenu& item : janela.Itens()) {
                 if (!item.Opcao->isVisibleTo(&janela))
                     continue;
+                falhas->Atual = QStringLiteral("principal-") + Apelido(item.Opcao->Caption());
                 janela.MostrarPagina(item.Pagina, true);
-                TCapturas::Esperar([&] { return !item.Pagina->Carregando(); }, EsperaDaPagina);
-                capturas.Gravar(&janela,
-                                QStringLiteral("principal-") + Apelido(item.Opcao->Caption()));
+                if (!TCapturas::Esperar([&] { return !item.Pagina->Carregando(); }, EsperaDaPagina))
+                    falhas->Anotar(QStringLiteral("a página não terminou de carregar"));
+                capturas.Gravar(&janela, falhas->Atual);
             }
+            falhas->Atual = QStringLiteral("principal-versao-nova");
             TPublicada nova = PublicacaoDeExemplo();
             janela.Publicou(nova);
             janela.MostrarPagina(janela.Inicio(), false);
@@ -190,14 +237,26 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
             janela.hide();
         }
 
-        for (const TCaptura& captura : CapturasDoPrograma())
-            captura.Fazer(capturas);
+        // One capture that fails does not keep the others from being made.
+        for (const TCaptura& captura : CapturasDoPrograma()) {
+            falhas->Atual = captura.Nome;
+            try {
+                captura.Fazer(capturas);
+            } catch (...) {
+                falhas->Anotar(TextoDoErro(std::current_exception()).first);
+            }
+        }
         EncerrarSessao(sessao);
         EsperarEncerramentos(5000);
         for (const QString& arquivo : capturas.Gravadas())
             std::printf("%s\n", arquivo.toLocal8Bit().constData());
     } catch (const EErro& erro) {
         AErro = erro.Mensagem();
+        return 1;
+    }
+    if (!falhas->Lista.isEmpty()) {
+        AErro = QStringLiteral("Imagens que não saíram como deviam: ") +
+                falhas->Lista.join(QStringLiteral("; "));
         return 1;
     }
     return 0;

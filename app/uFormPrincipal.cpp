@@ -396,7 +396,8 @@ bool TFormPrincipal::PodeFechar() {
         if (!item.Pagina->Pendente())
             continue;
         MostrarPagina(item.Pagina, false);
-        if (!Confirmar(QStringLiteral("Há alterações que não foram salvas. Sair e descartar?")))
+        if (!Confirmar(*FContexto->Dialogos(),
+                       QStringLiteral("Há alterações que não foram salvas. Sair e descartar?")))
             return false;
     }
     return true;
@@ -407,6 +408,7 @@ bool TFormPrincipal::PodeSairDoCadastro(TPagina* ACadastro) {
     if (!ACadastro->Pendente())
         return true;
     return Confirmar(
+        *FContexto->Dialogos(),
         QStringLiteral("Há um cadastro com alterações que não foram salvas. Descartar?"));
 }
 
@@ -502,7 +504,8 @@ bool TFormPrincipal::eventFilter(QObject* AObjeto, QEvent* AEvento) {
     if (AEvento->type() == QEvent::KeyPress && AObjeto->isWidgetType() &&
         static_cast<QWidget*>(AObjeto)->window() == this) {
         bool consumida = false;
-        Proteger([&] { consumida = Tecla(static_cast<QKeyEvent*>(AEvento)); });
+        Proteger(*FContexto->Dialogos(),
+                 [&] { consumida = Tecla(static_cast<QKeyEvent*>(AEvento)); });
         if (consumida)
             return true;
     }

@@ -37,7 +37,7 @@ void TPagina::TratarFalha(const EErro& AErro) {
 }
 
 void TPagina::MostrarFalha(const EErro& AErro) {
-    MostrarErro(AErro);
+    MostrarErro(*FContexto->Dialogos(), AErro);
 }
 
 std::optional<TSocioResumo> TPagina::SocioAtual() const {

@@ -86,7 +86,8 @@ public:
     // other runners should too): a session the backend no longer accepts goes back to the login
     // window, anything else to MostrarFalha.
     void TratarFalha(const EErro& AErro);
-    // Shows a failure of the page's work; by default with MostrarErro.
+    // Shows a failure of the page's work; by default with MostrarErro, through the context's
+    // dialogs.
     virtual void MostrarFalha(const EErro& AErro);
     // The page became visible: refresh.
     virtual void Mostrar() {}

@@ -516,8 +516,9 @@ struct TPaginaCapturada {
     TContexto Contexto;
     TPaginaSocios Pagina;
 
-    explicit TPaginaCapturada(std::shared_ptr<ISessao> ASessao)
+    TPaginaCapturada(std::shared_ptr<ISessao> ASessao, const std::shared_ptr<IDialogos>& ADialogos)
         : Contexto(std::move(ASessao)), Pagina(nullptr, Contexto) {
+        Contexto.DefinirDialogos(ADialogos);
         Pagina.resize(Escala(1050), Escala(704));
         Pagina.Mostrar();
         Esperar();
@@ -552,9 +553,10 @@ struct TPaginaCapturada {
 } // namespace
 
 void CapturarSocios(const std::shared_ptr<ISessao>& ASessao,
+                    const std::shared_ptr<IDialogos>& ADialogos,
                     const std::function<void(QWidget* AJanela, const QString& ANome)>& AGravar) {
     {
-        TPaginaCapturada c(ASessao);
+        TPaginaCapturada c(ASessao, ADialogos);
         AGravar(&c.Pagina, QStringLiteral("socios-lista"));
         c.AbrirComFoto();
         AGravar(&c.Pagina, QStringLiteral("socios-ficha"));
@@ -567,7 +569,7 @@ void CapturarSocios(const std::shared_ptr<ISessao>& ASessao,
         AGravar(&c.Pagina, QStringLiteral("socios-aniversariantes"));
     }
     {
-        TPaginaCapturada c(std::make_shared<TSessaoConsulta>(ASessao));
+        TPaginaCapturada c(std::make_shared<TSessaoConsulta>(ASessao), ADialogos);
         c.AbrirComFoto();
         AGravar(&c.Pagina, QStringLiteral("socios-consulta"));
     }

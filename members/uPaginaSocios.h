@@ -6,6 +6,7 @@
 
 #include "app/uSessao.h"
 #include "members/uPaginaEdicao.h"
+#include "platform/uDialogos.h"
 #include "records/uModelos.h"
 #include "ui/uComponentes.h"
 
@@ -160,5 +161,7 @@ private:
 // Offscreen pictures of the members page for the capture command, as the session sees it: the
 // list, one member's card, a new member in the editor, this month's birthdays, and the page of
 // a user who may not edit members. AGravar writes one picture under the name given.
+// ADialogos answers whatever the page asks.
 void CapturarSocios(const std::shared_ptr<ISessao>& ASessao,
+                    const std::shared_ptr<IDialogos>& ADialogos,
                     const std::function<void(QWidget* AJanela, const QString& ANome)>& AGravar);

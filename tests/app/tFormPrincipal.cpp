@@ -3,6 +3,7 @@
 #include "app/uPagina.h"
 #include "backend/uZuviApi.h"
 #include "records/uModelos.h"
+#include "tests/apoio/uDialogosTeste.h"
 #include "tests/apoio/uServidorLocal.h"
 #include "tests/server/apoio/uServidorTeste.h"
 #include "ui/uComponentes.h"
@@ -94,24 +95,13 @@ TSocioResumo Socio(const QString& AId) {
     return socio;
 }
 
-// The answers the message boxes give, and what they asked.
-struct TCaixas {
-    QList<bool> Respostas;
-    QStringList Perguntas;
-    QStringList Avisos;
-    TApresentador Anterior;
-    TCaixas() {
-        Anterior = DefinirApresentador([this](TCaixa ACaixa, const QString& ATexto) {
-            if (ACaixa == TCaixa::Pergunta) {
-                Perguntas << ATexto;
-                return Respostas.isEmpty() ? false : Respostas.takeFirst();
-            }
-            Avisos << ATexto;
-            return true;
-        });
-    }
-    ~TCaixas() { DefinirApresentador(Anterior); }
-};
+// The window's dialogs replaced by a test set; unanswered questions get No.
+std::shared_ptr<TDialogosTeste> DialogosDe(TFormPrincipal& AJanela) {
+    auto dialogos = std::make_shared<TDialogosTeste>();
+    dialogos->Padrao = false;
+    AJanela.Contexto().DefinirDialogos(dialogos);
+    return dialogos;
+}
 
 // Lets every background task end and delivers what it posted.
 void Assentar() {
@@ -354,10 +344,10 @@ private slots:
         QFETCH(bool, recebida);
         QFETCH(QString, socioTrazido);
         QFETCH(bool, atualizada);
-        TCaixas caixas;
-        caixas.Respostas = respostas;
         TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("operador"), permissoes),
                               PaginasDeTeste());
+        const auto caixas = DialogosDe(janela);
+        caixas->Respostas = respostas;
         janela.show();
         TPaginaTeste* de = Teste(janela, origem);
         if (!socio.isEmpty())
@@ -373,8 +363,8 @@ private slots:
         janela.Conduzir(intencao, escolhido.isEmpty() ? std::optional<TSocioResumo>()
                                                       : std::optional(Socio(escolhido)));
         QCOMPARE(janela.PaginaVisivel(), para);
-        QCOMPARE(caixas.Perguntas.size(), respostas.size());
-        for (const QString& pergunta : caixas.Perguntas)
+        QCOMPARE(caixas->Perguntas().size(), respostas.size());
+        for (const QString& pergunta : caixas->Perguntas())
             QCOMPARE(
                 pergunta,
                 QStringLiteral("Há um cadastro com alterações que não foram salvas. Descartar?"));
@@ -461,15 +451,15 @@ private slots:
         QFETCH(int, perguntas);
         QFETCH(bool, fecha);
         QFETCH(QString, visivel);
-        TCaixas caixas;
-        caixas.Respostas = respostas;
         TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        const auto caixas = DialogosDe(janela);
+        caixas->Respostas = respostas;
         janela.show();
         for (const QString& id : pendentes)
             Teste(janela, id)->FPendente = true;
         janela.OpcaoSair()->Clicar();
-        QCOMPARE(caixas.Perguntas.size(), perguntas);
-        for (const QString& pergunta : caixas.Perguntas)
+        QCOMPARE(caixas->Perguntas().size(), perguntas);
+        for (const QString& pergunta : caixas->Perguntas())
             QCOMPARE(pergunta, Descartar);
         QCOMPARE(janela.isVisible(), !fecha);
         QCOMPARE(janela.PaginaVisivel(), janela.Pagina(visivel));
@@ -478,14 +468,14 @@ private slots:
     }
 
     void fecharPeloBotaoDaJanela() {
-        TCaixas caixas;
-        caixas.Respostas = {false};
         TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        const auto caixas = DialogosDe(janela);
+        caixas->Respostas = {false};
         janela.show();
         Teste(janela, PgDocumentos)->FPendente = true;
         QVERIFY(!janela.close());
         QVERIFY(janela.isVisible());
-        QCOMPARE(caixas.Perguntas, QStringList{Descartar});
+        QCOMPARE(caixas->Perguntas(), QStringList{Descartar});
         // Escape does not close the main window.
         QTest::keyClick(&janela, Qt::Key_Escape);
         QVERIFY(janela.isVisible());
@@ -498,8 +488,8 @@ private slots:
         auto api = std::make_shared<TZuviApi>(servidor.Endereco(), servidor.ArquivoCa());
         auto sessao = std::make_shared<TSessao>(api, tenant.Codigo, QStringLiteral("admin"),
                                                 tenant.Usuario(QStringLiteral("admin")).Senha);
-        TCaixas caixas;
         TFormPrincipal janela(nullptr, sessao, PaginasDeTeste());
+        const auto caixas = DialogosDe(janela);
         janela.show();
         TPaginaTeste* pagina = Teste(janela, PgSocios);
         pagina->FPendente = true; // a refused session leaves without asking
@@ -518,17 +508,18 @@ private slots:
         servidor.Falha({{"caminho", "/auth/renovar"}, {"status", 401}, {"corpo", recusa}});
         pagina->Executor().Executar([sessao, tenantPath] { return sessao->Api()->Ler(tenantPath); },
                                     [](std::optional<TJson>) {});
-        QTRY_VERIFY2_WITH_TIMEOUT(!janela.isVisible(), qPrintable(caixas.Avisos.join('|')), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!janela.isVisible(), qPrintable(caixas->Avisos().join('|')),
+                                  20000);
         QCOMPARE(janela.result(), TFormPrincipal::ResultadoVoltar);
         QVERIFY(!janela.Aviso().isEmpty());
-        QVERIFY(caixas.Perguntas.isEmpty());
-        QVERIFY(caixas.Avisos.isEmpty());
+        QVERIFY(caixas->Perguntas().isEmpty());
+        QVERIFY(caixas->Avisos().isEmpty());
         servidor.LimparFalhas();
     }
 
     void outraFalhaDaPaginaMostraOErro() {
-        TCaixas caixas;
         TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        const auto caixas = DialogosDe(janela);
         janela.show();
         TPaginaTeste* pagina = Teste(janela, PgSocios);
         pagina->Executor().Executar(
@@ -536,7 +527,7 @@ private slots:
                 throw EZuviErro(QStringLiteral("not-found"), QStringLiteral("Não encontrado."));
             },
             [](int) {});
-        QTRY_COMPARE_WITH_TIMEOUT(caixas.Avisos, QStringList{QStringLiteral("Não encontrado.")},
+        QTRY_COMPARE_WITH_TIMEOUT(caixas->Avisos(), QStringList{QStringLiteral("Não encontrado.")},
                                   10000);
         QVERIFY(janela.isVisible());
         // The window's own runner ignores what is not a refused session.
@@ -545,7 +536,7 @@ private slots:
             [](int) {});
         Assentar();
         QVERIFY(janela.isVisible());
-        QCOMPARE(caixas.Avisos.size(), 1);
+        QCOMPARE(caixas->Avisos().size(), 1);
     }
 
     void teclado_data() {

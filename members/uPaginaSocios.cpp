@@ -99,6 +99,10 @@ void TFicha::Anotar(const QString& ATexto) {
     update();
 }
 
+QString TFicha::NomeAcessivel() const {
+    return FAviso.isEmpty() ? FSocio.Nome : FAviso;
+}
+
 void TFicha::resizeEvent(QResizeEvent* AEvento) {
     TCartao::resizeEvent(AEvento);
     FFoto->setGeometry(Escala(FotoEsquerda), Escala(FotoTopo), Escala(FotoLargura),

@@ -64,6 +64,8 @@ public:
     TQuadroImagem* Foto() const { return FFoto; }
 
     void Desenhar(QPainter& ACanvas) const override;
+    // The member's name, or the notice.
+    QString NomeAcessivel() const override;
 
 protected:
     void resizeEvent(QResizeEvent* AEvento) override;

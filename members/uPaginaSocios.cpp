@@ -395,7 +395,7 @@ void TPaginaSocios::CarregarFoto(const QString& AId) {
 }
 
 void TPaginaSocios::Exibir(const QString& AId) {
-    if (FSalvando)
+    if (Salvando())
         return;
     FEditarEscolhido = false;
     ModoEdicao(false);
@@ -403,7 +403,7 @@ void TPaginaSocios::Exibir(const QString& AId) {
 }
 
 void TPaginaSocios::PedirParaEditar() {
-    if (FSalvando)
+    if (Salvando())
         return;
     Executor().Cancelar();
     FFotos->Cancelar();
@@ -418,7 +418,7 @@ void TPaginaSocios::PedirParaEditar() {
 }
 
 void TPaginaSocios::Editar(const QString& AId) {
-    if (FSalvando)
+    if (Salvando())
         return;
     FFotos->Cancelar();
     FAbrindo = true;
@@ -433,7 +433,7 @@ void TPaginaSocios::Editar(const QString& AId) {
 }
 
 void TPaginaSocios::Incluir() {
-    if (FSalvando)
+    if (Salvando())
         return;
     FEditarEscolhido = false;
     Executor().Cancelar();
@@ -445,12 +445,10 @@ void TPaginaSocios::Incluir() {
 }
 
 std::function<void()> TPaginaSocios::Gravar(std::shared_ptr<IRegistro> ARegistro) {
-    FSalvando = true;
     return [socios = Contexto().Socios(), ARegistro] { socios->Gravar(*ARegistro); };
 }
 
 void TPaginaSocios::Gravou(const std::shared_ptr<IRegistro>& ARegistro) {
-    FSalvando = false;
     ModoEdicao(false);
     Contexto().EmRelacao()->Renovar();
     FSocios->Atualizar();
@@ -473,7 +471,6 @@ void TPaginaSocios::EscolheuImagem(const QString& AArquivo) {
 }
 
 void TPaginaSocios::MostrarFalha(const EErro& AErro) {
-    FSalvando = false;
     FAbrindo = false;
     if (FEditando)
         Editor()->Avisar(AvisoNaoSalvos());

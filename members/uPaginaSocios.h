@@ -126,8 +126,9 @@ public:
     TBotao* BotaoEditar() const { return FEditar; }
     TBotao* BotaoNovo() const { return FNovo; }
     bool Editando() const { return FEditando; }
-    // A save is in flight: choosing another member, editing and registering wait for it.
-    bool Salvando() const { return FSalvando; }
+    // A save is in flight: choosing another member, editing and registering are ignored
+    // meanwhile (the main window waits for it before it hands the page an intent).
+    bool Salvando() const { return Ocupada(); }
 
 protected:
     std::function<void()> Gravar(std::shared_ptr<IRegistro> ARegistro) override;
@@ -154,7 +155,6 @@ private:
     std::unique_ptr<TExecutor> FFotos;
     bool FEditarEscolhido = false;
     bool FEditando = false;
-    bool FSalvando = false;
     bool FAbrindo = false;
     // The next card shown is the saved member's: it carries the save's outcome.
     QString FSalvo;

@@ -264,8 +264,6 @@ bool TPaginaSocios::Carregando() const {
 }
 
 void TPaginaSocios::OrganizarEditor() {
-    if (FSocios == nullptr)
-        return TPaginaEdicao::OrganizarEditor();
     const QRect area = AreaUtil();
     Editor()->setGeometry(area);
     const int lista = std::min(Escala(LarguraDaLista), area.width());

@@ -6,6 +6,7 @@
 #include "app/uPagina.h"
 #include "app/uPrograma.h"
 #include "entity/uPaginaEntidade.h"
+#include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
 #include "report/ui/uFormPrevia.h"
 #include "ui/uCampos.h"
@@ -200,6 +201,11 @@ QList<TCaptura> CapturasDoPrograma() {
         {QStringLiteral("previa"),
          [](TCapturas& C) { C.GravarCom(CapturarPrevia, QStringLiteral("previa-relatorio")); }},
         {QStringLiteral("qt"), CapturarTextosDoQt},
+        {QStringLiteral("socios"),
+         [](TCapturas& C) {
+             CapturarSocios(C.Sessao(), C.Dialogos(),
+                            [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
         {QStringLiteral("entidade"),
          [](TCapturas& C) {
              CapturarEntidade(C.Sessao(), C.Dialogos(),

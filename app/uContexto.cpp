@@ -2,6 +2,8 @@
 
 #include "backend/uZuviApi.h"
 #include "entity/uDefeso.h"
+#include "fees/uMensalidades.h"
+#include "lists/uRelacoes.h"
 #include "records/uServicos.h"
 #include "ui/uMensagem.h"
 
@@ -13,6 +15,8 @@ TContexto::TContexto(std::shared_ptr<ISessao> ASessao) : FSessao(std::move(ASess
     FDefeso = std::make_shared<TDefesoServico>(FSessao, FEnderecos);
     FRecibos = std::make_shared<TReciboServico>(FSessao);
     FRecursos = std::make_shared<TRecursoServico>(FSessao);
+    FMensalidades = std::make_shared<TMensalidadeServico>(FSessao);
+    FEmRelacao = std::make_shared<TRelacaoServico>(FSessao);
     DefinirDialogos(nullptr);
 }
 

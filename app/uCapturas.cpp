@@ -6,6 +6,7 @@
 #include "app/uPagina.h"
 #include "app/uPrograma.h"
 #include "entity/uPaginaEntidade.h"
+#include "lists/uPaginaListas.h"
 #include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
 #include "report/ui/uFormPrevia.h"
@@ -210,6 +211,11 @@ QList<TCaptura> CapturasDoPrograma() {
          [](TCapturas& C) {
              CapturarEntidade(C.Sessao(), C.Dialogos(),
                               [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
+        {QStringLiteral("listas"),
+         [](TCapturas& C) {
+             CapturarListas(C.Sessao(), C.Dialogos(), C.Pasta(),
+                            [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
     };
 }

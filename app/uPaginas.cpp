@@ -1,6 +1,7 @@
 #include "app/uPaginas.h"
 
 #include "entity/uDefinicaoEntidade.h"
+#include "lists/uDefinicaoListas.h"
 #include "members/uDefinicaoSocios.h"
 
 namespace {
@@ -32,8 +33,7 @@ QList<TDefinicaoPagina> PaginasDoPrograma() {
         // The fees page takes the member of the page left and hands its own on.
         Ausente("mensalidades", "Mensalidades", TIcone::Pagamento, true, mdMensalidades,
                 "Contribuição social e taxas do sócio", {.Socio = true}, {.Socio = true}),
-        Ausente("listas", "Listas", TIcone::Lista, true, mdSocios,
-                "Escolha os campos e gere em PDF ou Excel", {}, {.Relacao = true}),
+        DefinicaoPaginaListas(),
         Ausente("documentos", "Documentos", TIcone::Documento, true, mdDocumentos,
                 "Escolha o sócio, o documento e imprima"),
         Ausente("grafica", "Gráfica", TIcone::Paleta, true, mdGrafica,

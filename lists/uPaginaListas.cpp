@@ -53,7 +53,7 @@ TPaginaListas::TPaginaListas(QWidget* APai, TContexto& AContexto)
     FTituloCampos = TRotulo::Novo(FEsquerda, QStringLiteral("Campos do cadastro"), 12, CorTexto, true);
     FLimpar = new TBotao(FEsquerda, QStringLiteral("Limpar"), ebSecundario);
     FLista = new TListaCartoes(FEsquerda);
-    FLista->SetAlturaItem(32);
+    FLista->SetAlturaItem(Escala(32));
     FLista->setAccessibleName(QStringLiteral("Campos do cadastro"));
 
     FDireita = new TCartao(this);
@@ -70,7 +70,7 @@ TPaginaListas::TPaginaListas(QWidget* APai, TContexto& AContexto)
     FTirar = new TBotaoIcone(FDireita, TIcone::Cancelar);
     FTirar->setToolTip(QStringLiteral("Tirar a coluna"));
     FColunas = new TListaCartoes(FDireita);
-    FColunas->SetAlturaItem(32);
+    FColunas->SetAlturaItem(Escala(32));
     FColunas->setAccessibleName(QStringLiteral("Colunas da lista"));
     FVazio = TRotulo::Novo(FColunas->viewport(), QStringLiteral("Marque os campos ao lado."), 10,
                            CorApoio, false);

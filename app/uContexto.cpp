@@ -1,6 +1,7 @@
 #include "app/uContexto.h"
 
 #include "backend/uZuviApi.h"
+#include "documents/uDocumentos.h"
 #include "entity/uDefeso.h"
 #include "records/uServicos.h"
 
@@ -32,7 +33,10 @@ TContexto::TContexto(std::shared_ptr<ISessao> ASessao)
       FEnderecos(std::make_shared<TEnderecoServico>(FSessao)),
       FDefeso(std::make_shared<TDefesoServico>(FSessao, FEnderecos)),
       FRecibos(std::make_shared<TReciboServico>(FSessao)),
-      FRecursos(std::make_shared<TRecursoServico>(FSessao)) {}
+      FRecursos(std::make_shared<TRecursoServico>(FSessao)),
+      FRepositorio(std::make_shared<TRepositorioModelos>(TRepositorioModelos::PastaDoPrograma())),
+      FCatalogo(std::make_shared<TCatalogo>(FRepositorio)),
+      FEmissor(std::make_shared<TEmissor>(FRepositorio)) {}
 
 TContexto::~TContexto() = default;
 

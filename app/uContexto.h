@@ -18,6 +18,9 @@ class IEntidadeServico;
 class IReciboServico;
 class IRecursoServico;
 class ISocioServico;
+class TCatalogo;
+class TEmissor;
+class TRepositorioModelos;
 
 class TContexto {
 public:
@@ -33,6 +36,9 @@ public:
     const std::shared_ptr<IDefesoServico>& Defeso() const { return FDefeso; }
     const std::shared_ptr<IReciboServico>& Recibos() const { return FRecibos; }
     const std::shared_ptr<IRecursoServico>& Recursos() const { return FRecursos; }
+    const std::shared_ptr<TRepositorioModelos>& Repositorio() const { return FRepositorio; }
+    const std::shared_ptr<TCatalogo>& Catalogo() const { return FCatalogo; }
+    const std::shared_ptr<TEmissor>& Emissor() const { return FEmissor; }
 
     // Raised on the interface thread when the backend no longer accepts the session; the main
     // window then goes back to the login window with AMensagem.
@@ -50,6 +56,9 @@ private:
     std::shared_ptr<IDefesoServico> FDefeso;
     std::shared_ptr<IReciboServico> FRecibos;
     std::shared_ptr<IRecursoServico> FRecursos;
+    std::shared_ptr<TRepositorioModelos> FRepositorio;
+    std::shared_ptr<TCatalogo> FCatalogo;
+    std::shared_ptr<TEmissor> FEmissor;
 };
 
 // Ends a session at the backend on a thread of its own, so the interface never waits on the

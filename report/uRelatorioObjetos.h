@@ -83,8 +83,9 @@ public:
 
     bool Vazia() const { return FImagem.isNull(); }
     void Limpar() { FImagem = QImage(); }
-    // Decodes picture bytes (PNG, JPEG, BMP, GIF, ...); false (and unchanged) when they are
-    // not a picture or are too large.
+    // Decodes picture bytes (PNG, JPEG, BMP, GIF, ...), at a reduced size when the full one
+    // passes the decoder's memory limit; false (and unchanged) when they are not a picture or
+    // are too large.
     bool Carregar(const QByteArray& ABytes);
     const QImage& Imagem() const { return FImagem; }
     void DefinirImagem(const QImage& AImagem) { FImagem = AImagem; }

@@ -356,6 +356,7 @@ void TAcionavel::SetCaption(const QString& ACaption) {
         return;
     FCaption = ACaption;
     update();
+    AvisarAcessibilidade(this, QAccessible::NameChanged);
 }
 
 void TAcionavel::Clicar() {

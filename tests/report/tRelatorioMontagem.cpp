@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFontInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QSet>
 #include <QtTest>
 
@@ -382,6 +383,23 @@ private Q_SLOTS:
         QVERIFY(relatorio.Preparar());
         QCOMPARE(Unica(relatorio).ItensDe(QStringLiteral("Vazia")).size(), size_t(1));
         QVERIFY(Unica(relatorio).ItensDe(QStringLiteral("Logo")).empty());
+    }
+
+    // Past Qt's decoder memory limit at full size (here lowered to 8 MB): loaded at the
+    // largest size within it, same shape.
+    void figuraGrandeReduzida() {
+        const int anterior = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(8);
+        TFigura figura;
+        const bool carregou = figura.Carregar(Png(QSize(2400, 1200), Qt::blue));
+        QImageReader::setAllocationLimit(anterior);
+        QVERIFY(carregou);
+        const QSize tamanho = figura.Imagem().size();
+        QVERIFY(qint64(tamanho.width()) * tamanho.height() * 4 <= 8 * 1048576);
+        QVERIFY(tamanho.width() >= 1200);
+        QVERIFY(qAbs(tamanho.width() - 2 * tamanho.height()) <= 2);
+        QCOMPARE(figura.Imagem().pixelColor(tamanho.width() / 2, tamanho.height() / 2),
+                 QColor(Qt::blue));
     }
 
     void figuraLigadaSemBytesFicaVazia() {

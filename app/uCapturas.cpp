@@ -32,6 +32,28 @@ QString Apelido(const QString& ACaption) {
     return apelido;
 }
 
+// Dialogs for a run without anyone at the screen: a box's text goes to the terminal, every
+// chooser is cancelled.
+class TDialogosCaptura : public IDialogos {
+public:
+    // Called with the text of every warning and error box.
+    std::function<void(const QString& ATexto)> AoAvisar;
+
+    bool Mensagem(TCaixa ACaixa, const QString& ATexto) override {
+        std::fprintf(stderr, "tarvelim: %s\n", ATexto.toLocal8Bit().constData());
+        if (ACaixa != TCaixa::Pergunta && AoAvisar)
+            AoAvisar(ATexto);
+        return true;
+    }
+    bool EscolherCor(QColor&, QWidget*) override { return false; }
+    QString AbrirArquivo(QWidget*, const QString&, const QString&) override { return {}; }
+    QString SalvarArquivo(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    bool Imprimir(QPrinter&, QWidget*) override { return false; }
+    int Executar(QDialog&) override { return QDialog::Rejected; }
+};
+
 TPublicada PublicacaoDeExemplo() {
     TPublicada publicada;
     publicada.Versao = QStringLiteral("9.4.0");
@@ -82,7 +104,8 @@ void CapturarAtualizacao(TCapturas& ACapturas) {
 
 TCapturas::TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi,
                      std::shared_ptr<ISessao> ASessao)
-    : FPasta(std::move(APasta)), FApi(std::move(AApi)), FSessao(std::move(ASessao)) {}
+    : FPasta(std::move(APasta)), FApi(std::move(AApi)), FSessao(std::move(ASessao)),
+      FDialogos(std::make_shared<TDialogosCaptura>()) {}
 
 void TCapturas::Gravar(QWidget* AWidget, const QString& ANome) {
     GravarCom([AWidget](const QString& AArquivo) { CapturarWidget(AWidget, AArquivo); }, ANome);
@@ -113,7 +136,8 @@ QList<TCaptura> CapturasDoPrograma() {
          [](TCapturas& C) { C.GravarCom(CapturarPrevia, QStringLiteral("previa-relatorio")); }},
         {QStringLiteral("entidade"),
          [](TCapturas& C) {
-             CapturarEntidade(C.Sessao(), [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+             CapturarEntidade(C.Sessao(), C.Dialogos(),
+                              [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
     };
 }
@@ -125,7 +149,7 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
         return 2;
     }
     // What went wrong while making each picture; any of it makes the command fail. Shared with
-    // the presenter, which outlives this call (a late result may still show a box).
+    // the dialogs, which outlive this call (a late result may still show a box).
     struct TFalhas {
         QString Atual = QStringLiteral("entrada");
         QStringList Lista;
@@ -136,16 +160,17 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
         }
     };
     const auto falhas = std::make_shared<TFalhas>();
-    // A box would wait for a click nobody can give; its text goes to the terminal instead. A
-    // warning or an error means the picture being made does not show what it should.
-    DefinirApresentador([falhas](TCaixa ACaixa, const QString& ATexto) {
-        std::fprintf(stderr, "tarvelim: %s\n", ATexto.toLocal8Bit().constData());
-        if (ACaixa != TCaixa::Pergunta)
-            falhas->Anotar(ATexto);
-        return true;
-    });
     try {
         TCapturas capturas(APasta, AApi, nullptr);
+        // A warning or an error means the picture being made does not show what it should.
+        if (auto d = std::dynamic_pointer_cast<TDialogosCaptura>(capturas.Dialogos()))
+            d->AoAvisar = [falhas](const QString& ATexto) { falhas->Anotar(ATexto); };
+        // A box would wait for a click nobody can give. The windows of the session get the
+        // capture's dialogs; what runs before a session (the login window) goes to the
+        // presenter, which ends in the same dialogs.
+        DefinirApresentador([dialogos = capturas.Dialogos()](TCaixa ACaixa, const QString& ATexto) {
+            return dialogos->Mensagem(ACaixa, ATexto);
+        });
         {
             TFormEntrada semServidor(nullptr, nullptr, QString());
             semServidor.Codigo()->SetTexto(QString());
@@ -182,6 +207,7 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
 
         {
             TFormPrincipal janela(nullptr, sessao);
+            janela.Contexto().DefinirDialogos(capturas.Dialogos());
             janela.setAttribute(Qt::WA_DontShowOnScreen, true);
             janela.show();
             QApplication::processEvents();
@@ -198,7 +224,7 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
             falhas->Atual = QStringLiteral("principal-versao-nova");
             TPublicada nova = PublicacaoDeExemplo();
             janela.Publicou(nova);
-            janela.MostrarPagina(janela.Pagina(TPaginaId::pgInicio), false);
+            janela.MostrarPagina(janela.Inicio(), false);
             capturas.Gravar(&janela, QStringLiteral("principal-versao-nova"));
             janela.hide();
         }

@@ -54,6 +54,11 @@ void TPaginaEntidade::Mostrar() {
         Abrir(AvisoPadrao());
 }
 
+void TPaginaEntidade::Receber(const TChegada& AChegada) {
+    if (AChegada.Intencao && AChegada.Intencao->Destino == TDestino::dsDefeso)
+        MostrarDefeso();
+}
+
 void TPaginaEntidade::MostrarDefeso() {
     FIrAoDefeso = !Pendente();
     if (FIrAoDefeso)
@@ -69,14 +74,15 @@ void TPaginaEntidade::BuscarPortaria() {
     const QString cep = registro->Texto(QStringLiteral("CEP"));
     Editor()->setEnabled(false);
     Editor()->Avisar(QStringLiteral("Buscando as portarias da cidade..."));
-    Executor().Executar([defeso = Contexto().Defeso(), cep] { return defeso->DaCidade(cep); },
-                        [this](const TDefesoDaCidade& ADefeso) {
-                            Editor()->setEnabled(true);
-                            Editor()->Avisar(AvisoPadrao());
-                            TPortaria portaria;
-                            if (TFormPortaria::Pedir(ADefeso, portaria, window()))
-                                Usar(portaria);
-                        });
+    Executor().Executar(
+        [defeso = Contexto().Defeso(), cep] { return defeso->DaCidade(cep); },
+        [this](const TDefesoDaCidade& ADefeso) {
+            Editor()->setEnabled(true);
+            Editor()->Avisar(AvisoPadrao());
+            TPortaria portaria;
+            if (TFormPortaria::Pedir(ADefeso, portaria, *Contexto().Dialogos(), window()))
+                Usar(portaria);
+        });
 }
 
 void TPaginaEntidade::Usar(const TPortaria& APortaria) {
@@ -110,7 +116,8 @@ void TPaginaEntidade::Cancelou() {
 
 void TPaginaEntidade::EscolheuImagem(const QString& AArquivo) {
     if (Editor()->Pendente()) {
-        ::Avisar(QStringLiteral("Salve ou desfaça as alterações antes de trocar o logo."));
+        ::Avisar(*Contexto().Dialogos(),
+                 QStringLiteral("Salve ou desfaça as alterações antes de trocar o logo."));
         return;
     }
     const QByteArray bytes = TImagem::DoArquivo(AArquivo, 2);
@@ -129,8 +136,10 @@ void TPaginaEntidade::MostrarFalha(const EErro& AErro) {
 }
 
 void CapturarEntidade(const std::shared_ptr<ISessao>& ASessao,
+                      const std::shared_ptr<IDialogos>& ADialogos,
                       const std::function<void(QWidget* AJanela, const QString& ANome)>& AGravar) {
     TContexto contexto(ASessao);
+    contexto.DefinirDialogos(ADialogos);
     auto esperar = [](const std::function<bool()>& ACondicao) {
         const QDeadlineTimer prazo(20000);
         while (!ACondicao() && !prazo.hasExpired()) {

@@ -1,5 +1,7 @@
 #include "app/uContexto.h"
 #include "backend/uZuviApi.h"
+#include "tests/apoio/uDialogosTeste.h"
+#include "ui/uMensagem.h"
 
 #include <QUrl>
 #include <QtTest>
@@ -95,6 +97,17 @@ private slots:
         }
         QCOMPARE(avisos, QStringList{QStringLiteral("O servidor não respondeu como esperado "
                                                     "(código 401). Tente novamente.")});
+    }
+
+    // The standard dialogs until a set is given; none restores them.
+    void dialogos() {
+        TContexto contexto(std::make_shared<TSessao>(nullptr, TCredencial{}, QString()));
+        QCOMPARE(contexto.Dialogos(), DialogosPadrao());
+        const auto proprios = std::make_shared<TDialogosTeste>();
+        contexto.DefinirDialogos(proprios);
+        QCOMPARE(contexto.Dialogos(), std::static_pointer_cast<IDialogos>(proprios));
+        contexto.DefinirDialogos(nullptr);
+        QCOMPARE(contexto.Dialogos(), DialogosPadrao());
     }
 
     void encerrarNaoPrendeOChamador() {

@@ -6,6 +6,7 @@
 #include "app/uPagina.h"
 #include "app/uPrograma.h"
 #include "entity/uPaginaEntidade.h"
+#include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
 #include "report/ui/uFormPrevia.h"
 #include "ui/uCampos.h"
@@ -134,6 +135,10 @@ QList<TCaptura> CapturasDoPrograma() {
         {QStringLiteral("atualizacao"), CapturarAtualizacao},
         {QStringLiteral("previa"),
          [](TCapturas& C) { C.GravarCom(CapturarPrevia, QStringLiteral("previa-relatorio")); }},
+        {QStringLiteral("socios"),
+         [](TCapturas& C) {
+             CapturarSocios(C.Sessao(), [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
         {QStringLiteral("entidade"),
          [](TCapturas& C) {
              CapturarEntidade(C.Sessao(), C.Dialogos(),

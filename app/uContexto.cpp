@@ -3,6 +3,8 @@
 #include "backend/uZuviApi.h"
 #include "documents/uDocumentos.h"
 #include "entity/uDefeso.h"
+#include "fees/uMensalidades.h"
+#include "lists/uRelacoes.h"
 #include "records/uServicos.h"
 #include "ui/uMensagem.h"
 
@@ -14,6 +16,8 @@ TContexto::TContexto(std::shared_ptr<ISessao> ASessao) : FSessao(std::move(ASess
     FDefeso = std::make_shared<TDefesoServico>(FSessao, FEnderecos);
     FRecibos = std::make_shared<TReciboServico>(FSessao);
     FRecursos = std::make_shared<TRecursoServico>(FSessao);
+    FMensalidades = std::make_shared<TMensalidadeServico>(FSessao);
+    FEmRelacao = std::make_shared<TRelacaoServico>(FSessao);
     FRepositorio = std::make_shared<TRepositorioModelos>(TRepositorioModelos::PastaDoPrograma());
     FCatalogo = std::make_shared<TCatalogo>(FRepositorio);
     FEmissor = std::make_shared<TEmissor>(FRepositorio);

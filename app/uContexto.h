@@ -17,8 +17,10 @@
 class IDefesoServico;
 class IEnderecoServico;
 class IEntidadeServico;
+class IMensalidadeServico;
 class IReciboServico;
 class IRecursoServico;
+class IRelacaoServico;
 class ISocioServico;
 class TCatalogo;
 class TEmissor;
@@ -38,6 +40,8 @@ public:
     const std::shared_ptr<IDefesoServico>& Defeso() const { return FDefeso; }
     const std::shared_ptr<IReciboServico>& Recibos() const { return FRecibos; }
     const std::shared_ptr<IRecursoServico>& Recursos() const { return FRecursos; }
+    const std::shared_ptr<IMensalidadeServico>& Mensalidades() const { return FMensalidades; }
+    const std::shared_ptr<IRelacaoServico>& EmRelacao() const { return FEmRelacao; }
     const std::shared_ptr<TRepositorioModelos>& Repositorio() const { return FRepositorio; }
     const std::shared_ptr<TCatalogo>& Catalogo() const { return FCatalogo; }
     const std::shared_ptr<TEmissor>& Emissor() const { return FEmissor; }
@@ -65,6 +69,8 @@ private:
     std::shared_ptr<IDefesoServico> FDefeso;
     std::shared_ptr<IReciboServico> FRecibos;
     std::shared_ptr<IRecursoServico> FRecursos;
+    std::shared_ptr<IMensalidadeServico> FMensalidades;
+    std::shared_ptr<IRelacaoServico> FEmRelacao;
     std::shared_ptr<TRepositorioModelos> FRepositorio;
     std::shared_ptr<TCatalogo> FCatalogo;
     std::shared_ptr<TEmissor> FEmissor;

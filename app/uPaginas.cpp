@@ -1,6 +1,7 @@
 #include "app/uPaginas.h"
 
 #include "entity/uDefinicaoEntidade.h"
+#include "members/uDefinicaoSocios.h"
 
 namespace {
 
@@ -27,10 +28,8 @@ QList<TDefinicaoPagina> PaginasDoPrograma() {
     using enum TModulo;
     return {
         Ausente("inicio", "Início", TIcone::Inicio, false, mdSocios, "Resumo da entidade"),
-        // The member chosen on the members page goes to the fees page, its relation to the
-        // lists page; the fees page keeps its own member.
-        Ausente("socios", "Sócios", TIcone::Pessoas, true, mdSocios, "Cadastro da entidade",
-                {.Socio = true, .Relacao = true}),
+        DefinicaoPaginaSocios(),
+        // The fees page takes the member of the page left and hands its own on.
         Ausente("mensalidades", "Mensalidades", TIcone::Pagamento, true, mdMensalidades,
                 "Contribuição social e taxas do sócio", {.Socio = true}, {.Socio = true}),
         Ausente("listas", "Listas", TIcone::Lista, true, mdSocios,

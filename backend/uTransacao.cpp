@@ -2,11 +2,25 @@
 
 #include "backend/uZuviApi.h"
 
+#include <QRandomGenerator>
+
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
 constexpr int MaximoTentativas = 5;
+// Upper bound of the pause after the first conflict; it doubles after each further one.
+constexpr int PausaInicialMs = 10;
+
+// Clients that conflicted once would meet again at once if they all retried immediately: a
+// random pause spreads them out, a growing one gives way under heavy contention.
+void Pausar(int ATentativa) {
+    const int teto = PausaInicialMs << (ATentativa - 1);
+    const int ms = QRandomGenerator::global()->bounded(teto / 2, teto + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 } // namespace
 
@@ -26,6 +40,7 @@ void TTransacao::Executar(const std::shared_ptr<IZuviApi>& AApi,
             if (e.Codigo() != QLatin1String("aborted") || tentativa >= MaximoTentativas)
                 throw;
         }
+        Pausar(tentativa);
     }
 }
 

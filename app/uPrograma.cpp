@@ -15,7 +15,9 @@
 #include "update/uAtualizacao.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QThreadPool>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -192,6 +194,11 @@ int Executar(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvelim"));
     QApplication::setApplicationVersion(VersaoDoPrograma());
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own dialogs (printing, files) in Portuguese, from the system's translations.
+    QTranslator traducao;
+    if (traducao.load(QStringLiteral("qtbase_pt_BR"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traducao);
 
     const TOpcoes opcoes = LerOpcoes(QApplication::arguments().mid(1));
     if (opcoes.Ajuda) {

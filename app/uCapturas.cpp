@@ -5,6 +5,7 @@
 #include "app/uFormPrincipal.h"
 #include "app/uPagina.h"
 #include "app/uPrograma.h"
+#include "documents/uPaginaDocumentos.h"
 #include "entity/uPaginaEntidade.h"
 #include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
@@ -144,6 +145,11 @@ QList<TCaptura> CapturasDoPrograma() {
              CapturarEntidade(C.Sessao(), C.Dialogos(),
                               [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
+        {QStringLiteral("documentos"),
+         [](TCapturas& C) {
+             CapturarDocumentos(C.Sessao(), C.Dialogos(), C.Pasta(),
+                                [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
     };
 }
 
@@ -221,8 +227,7 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
                     continue;
                 falhas->Atual = QStringLiteral("principal-") + Apelido(item.Opcao->Caption());
                 janela.MostrarPagina(item.Pagina, true);
-                if (!TCapturas::Esperar([&] { return !item.Pagina->Carregando(); },
-                                        EsperaDaPagina))
+                if (!TCapturas::Esperar([&] { return !item.Pagina->Carregando(); }, EsperaDaPagina))
                     falhas->Anotar(QStringLiteral("a página não terminou de carregar"));
                 capturas.Gravar(&janela, falhas->Atual);
             }

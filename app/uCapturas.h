@@ -23,6 +23,7 @@ class TCapturas {
 public:
     TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi, std::shared_ptr<ISessao> ASessao);
 
+    const QString& Pasta() const { return FPasta; }
     const std::shared_ptr<IZuviApi>& Api() const { return FApi; }
     const std::shared_ptr<IDialogos>& Dialogos() const { return FDialogos; }
     const std::shared_ptr<ISessao>& Sessao() const { return FSessao; }

@@ -3,6 +3,7 @@
 #include "app/uContexto.h"
 #include "backend/uZuviApi.h"
 #include "documents/uFormCompletar.h"
+#include "documents/uPaginaModelos.h"
 #include "members/uListaSocios.h"
 #include "records/uServicos.h"
 #include "report/ui/uFormPrevia.h"
@@ -11,7 +12,11 @@
 #include "ui/uListaCartoes.h"
 #include "ui/uMensagem.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QPainter>
+#include <QThread>
 
 namespace {
 
@@ -383,4 +388,115 @@ void TPaginaDocumentos::Emitir() {
                                               faltantes.join(QStringLiteral(", ")));
     if (AoMostrar)
         AoMostrar(emissor.Relatorio());
+}
+
+namespace {
+
+void Esperar(const std::function<bool()>& ACondicao) {
+    const QDeadlineTimer prazo(20000);
+    while (!ACondicao() && !prazo.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+}
+
+// The example values of the fields the register does not hold.
+TComplementos ComplementosDeExemplo(const TComplementos& ADoSocio) {
+    TComplementos c = ADoSocio;
+    c.Definir(QStringLiteral("RG"), QStringLiteral("1234567 SSP/PA"));
+    c.Definir(QStringLiteral("VIGENCIA"),
+              QStringLiteral("1 de novembro de 2026 a 31 de outubro de 2027"));
+    return c;
+}
+
+} // namespace
+
+void CapturarDocumentos(
+    const std::shared_ptr<ISessao>& ASessao, const std::shared_ptr<IDialogos>& ADialogos,
+    const QString& APasta,
+    const std::function<void(QWidget* AJanela, const QString& ANome)>& AGravar) {
+    TContexto contexto(ASessao);
+    contexto.DefinirDialogos(ADialogos);
+    const TLoteSocios lote = contexto.Socios()->Buscar(QString(), TSocioResumo{});
+    if (lote.Itens.isEmpty())
+        throw EErro(QStringLiteral("Não há sócios para emitir os documentos."));
+    // The first member with a payment, so that the receipt has one to show.
+    TSocioResumo primeiro = lote.Itens.constFirst();
+    for (const TSocioResumo& socio : lote.Itens)
+        if (!contexto.Recibos()->DoSocio(socio.Id).isEmpty()) {
+            primeiro = socio;
+            break;
+        }
+    TCatalogo& catalogo = *contexto.Catalogo();
+    TEmissor& emissor = *contexto.Emissor();
+
+    TPaginaDocumentos pagina(nullptr, contexto);
+    pagina.resize(Escala(1050), Escala(704));
+    pagina.Mostrar();
+    pagina.Preparar(primeiro);
+    Esperar([&] { return !pagina.Carregando() && !pagina.Socios()->Carregando(); });
+    if (!pagina.Carregado())
+        throw EErro(QStringLiteral("Os dados do sócio não carregaram."));
+    pagina.Selecionar(catalogo.Item(0)->Titulo(), false);
+    const TPedido exemplo = TPedido::Exemplo(pagina.Dados().Entidade);
+    for (int i = 0; i < 2; ++i) {
+        pagina.Testemunha(i, 0)->SetTexto(exemplo.Testemunhas[size_t(i)].Nome);
+        pagina.Testemunha(i, 1)->SetTexto(i == 0 ? QStringLiteral("1234567")
+                                                 : QStringLiteral("7654321"));
+        pagina.Testemunha(i, 2)->SetTexto(i == 0 ? QStringLiteral("52998224725")
+                                                 : QStringLiteral("11144477735"));
+    }
+    AGravar(&pagina, QStringLiteral("documentos"));
+
+    TPedido pedido;
+    pedido.Socio = pagina.Dados().Socio;
+    pedido.Entidade = pagina.Dados().Entidade;
+    pedido.Data = QDate::currentDate();
+    pedido.Testemunhas = exemplo.Testemunhas;
+    if (!pagina.Dados().Recibos.isEmpty())
+        pedido.Recibo = pagina.Dados().Recibos.constFirst(); // newest first
+
+    const std::shared_ptr<TDocumento> procuracao = catalogo.Item(3);
+    {
+        TFormCompletar form(emissor.ParaCompletar(*procuracao, pedido),
+                            pagina.Dados().Complementos);
+        AGravar(&form, QStringLiteral("documentos-completar"));
+    }
+    pedido.Complementos = ComplementosDeExemplo(pagina.Dados().Complementos);
+    emissor.Preparar(*procuracao, pedido);
+    {
+        TFormPrevia previa(emissor.Relatorio());
+        previa.resize(Escala(1000), Escala(760));
+        AGravar(&previa, QStringLiteral("documentos-previa"));
+    }
+    {
+        TPaginaModelos modelos(nullptr, contexto);
+        modelos.resize(Escala(1050), Escala(704));
+        modelos.Mostrar();
+        for (qsizetype i = 0; i < modelos.Itens().size(); ++i)
+            if (modelos.Itens()[i].Modelo.Chave == procuracao->ChavePara(pedido))
+                modelos.Selecionar(int(i));
+        AGravar(&modelos, QStringLiteral("modelos"));
+    }
+
+    QStringList semRecibo;
+    for (int i = 0; i < catalogo.Quantidade(); ++i) {
+        const std::shared_ptr<TDocumento> documento = catalogo.Item(i);
+        for (const TModeloEditavel& modelo : documento->Modelos()) {
+            if (!modelo.DoPrograma)
+                continue;
+            if (documento->Exige().testFlag(TExigencia::exRecibo) &&
+                pagina.Dados().Recibos.isEmpty()) {
+                semRecibo << modelo.Chave;
+                continue;
+            }
+            emissor.Preparar(*documento, modelo.Chave, pedido);
+            const QString nome = modelo.Chave.mid(TRepositorioModelos::PrefixoPadrao.size());
+            emissor.Relatorio().ExportarPdf(
+                QDir(APasta).filePath(QStringLiteral("documento-%1.pdf").arg(nome)));
+        }
+    }
+    if (!semRecibo.isEmpty())
+        throw EErro(QStringLiteral("O sócio %1 não tem pagamento registrado para o recibo.")
+                        .arg(pedido.Socio.Nome));
 }

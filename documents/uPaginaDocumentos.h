@@ -7,6 +7,7 @@
 
 #include "app/uPagina.h"
 #include "documents/uDocumentos.h"
+#include "platform/uDialogos.h"
 
 #include <QList>
 #include <QString>
@@ -103,3 +104,14 @@ private:
     bool FSabeAssinar = true;
     bool FCarregando = false;
 };
+
+// The capture command's documents screens, as the session sees them for its first member with
+// a payment (in name order; the first member when none has one): the documents page with that
+// member chosen ("documentos"), the completion dialog of the proxy ("documentos-completar"), a
+// preview ("documentos-previa") and the templates page ("modelos"); AGravar writes one picture
+// under the name given. Beside them in APasta, each built-in document issued for that member as
+// "documento-" + the template's name + ".pdf" (the receipt for the member's latest payment,
+// complements with example values). Raises EErro when a document cannot be made.
+void CapturarDocumentos(const std::shared_ptr<ISessao>& ASessao,
+                        const std::shared_ptr<IDialogos>& ADialogos, const QString& APasta,
+                        const std::function<void(QWidget* AJanela, const QString& ANome)>& AGravar);

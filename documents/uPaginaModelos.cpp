@@ -179,6 +179,11 @@ void TPaginaModelos::ClicouVer() {
         });
 }
 
+void TPaginaModelos::MostrarFalha(const EErro& AErro) {
+    FCarregando = false;
+    TPagina::MostrarFalha(AErro);
+}
+
 void TPaginaModelos::SalvarCopia() {
     const TItem* item = Atual();
     if (!item)

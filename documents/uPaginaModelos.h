@@ -38,6 +38,7 @@ public:
     void Voltar();
 
     bool Carregando() const override { return FCarregando; }
+    void MostrarFalha(const EErro& AErro) override;
 
     // Shows the prepared example; by default the preview window through the context's dialogs.
     std::function<void(const TRelatorio& ARelatorio)> AoMostrar;

@@ -19,8 +19,16 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -34,17 +42,18 @@ QString Apelido(const QString& ACaption) {
     return apelido;
 }
 
-// Dialogs for a run without anyone at the screen: a box's text goes to the terminal, every
-// chooser is cancelled.
+// Dialogs for a run without anyone at the screen: a box's text goes to the terminal and every
+// chooser is cancelled. A warning or an error goes to AoFalhar as well: the picture being made
+// does not show what it should.
 class TDialogosCaptura : public IDialogos {
 public:
-    // Called with the text of every warning and error box.
-    std::function<void(const QString& ATexto)> AoAvisar;
+    explicit TDialogosCaptura(std::function<void(const QString& ATexto)> AAoFalhar)
+        : FAoFalhar(std::move(AAoFalhar)) {}
 
     bool Mensagem(TCaixa ACaixa, const QString& ATexto) override {
         std::fprintf(stderr, "tarvelim: %s\n", ATexto.toLocal8Bit().constData());
-        if (ACaixa != TCaixa::Pergunta && AoAvisar)
-            AoAvisar(ATexto);
+        if (ACaixa != TCaixa::Pergunta && FAoFalhar)
+            FAoFalhar(ATexto);
         return true;
     }
     bool EscolherCor(QColor&, QWidget*) override { return false; }
@@ -54,6 +63,9 @@ public:
     }
     bool Imprimir(QPrinter&, QWidget*) override { return false; }
     int Executar(QDialog&) override { return QDialog::Rejected; }
+
+private:
+    std::function<void(const QString&)> FAoFalhar;
 };
 
 TPublicada PublicacaoDeExemplo() {
@@ -102,12 +114,65 @@ void CapturarAtualizacao(TCapturas& ACapturas) {
     }
 }
 
+// Qt's own file dialog (the non-native one, as on a desktop without a platform theme) and the
+// context menu of a field, which speak Portuguese when Qt's translations are loaded.
+void CapturarTextosDoQt(TCapturas& ACapturas) {
+    QTemporaryDir pasta;
+    if (!pasta.isValid())
+        throw EErro(QStringLiteral("Não foi possível criar uma pasta temporária."));
+    QImage amostra(Escala(64), Escala(64), QImage::Format_RGB32);
+    amostra.fill(CorDestaque);
+    for (const char* nome : {"logo-da-entidade.png", "foto-do-socio.jpg"})
+        if (!amostra.save(pasta.filePath(QString::fromLatin1(nome))))
+            throw EErro(QStringLiteral("Não foi possível gravar a imagem de exemplo."));
+    {
+        QFileDialog dialogo(nullptr, QString(), pasta.path(),
+                            QStringLiteral("Imagens (*.jpg *.jpeg *.png)"));
+        dialogo.setOption(QFileDialog::DontUseNativeDialog);
+        dialogo.setFileMode(QFileDialog::ExistingFile);
+        dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+        dialogo.resize(Escala(760), Escala(480));
+        ACapturas.Gravar(&dialogo, QStringLiteral("dialogo-de-arquivo"));
+    }
+
+    TCartao cartao;
+    cartao.resize(Escala(360), Escala(300));
+    auto* campo = new TCampo(&cartao, QStringLiteral("Nome da entidade"));
+    campo->setGeometry(Escala(16), Escala(16), Escala(328), campo->height());
+    campo->SetTexto(QStringLiteral("Associação dos Pescadores"));
+    campo->Edicao()->selectAll();
+    cartao.setAttribute(Qt::WA_DontShowOnScreen, true);
+    cartao.show();
+    const std::unique_ptr<QMenu> menu(campo->Edicao()->createStandardContextMenu());
+    menu->setAttribute(Qt::WA_DontShowOnScreen, true);
+    menu->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    // The field with its menu open below the text, in one picture.
+    ACapturas.GravarCom(
+        [&](const QString& AArquivo) {
+            const QPixmap fundo = cartao.grab();
+            const QPixmap lista = menu->grab();
+            QPixmap foto(fundo.width(), std::max(fundo.height(), Escala(80) + lista.height()));
+            foto.fill(CorFundo);
+            QPainter pintor(&foto);
+            pintor.drawPixmap(0, 0, fundo);
+            pintor.drawPixmap(campo->x() + Escala(60), campo->y() + Escala(56), lista);
+            pintor.end();
+            if (!foto.save(AArquivo, "PNG"))
+                throw EErro(
+                    QStringLiteral("Não foi possível gravar a imagem \"%1\".").arg(AArquivo));
+        },
+        QStringLiteral("menu-de-contexto"));
+    menu->hide();
+    cartao.hide();
+}
+
 } // namespace
 
 TCapturas::TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi,
-                     std::shared_ptr<ISessao> ASessao)
+                     std::shared_ptr<ISessao> ASessao, std::shared_ptr<IDialogos> ADialogos)
     : FPasta(std::move(APasta)), FApi(std::move(AApi)), FSessao(std::move(ASessao)),
-      FDialogos(std::make_shared<TDialogosCaptura>()) {}
+      FDialogos(std::move(ADialogos)) {}
 
 void TCapturas::Gravar(QWidget* AWidget, const QString& ANome) {
     GravarCom([AWidget](const QString& AArquivo) { CapturarWidget(AWidget, AArquivo); }, ANome);
@@ -136,9 +201,11 @@ QList<TCaptura> CapturasDoPrograma() {
         {QStringLiteral("atualizacao"), CapturarAtualizacao},
         {QStringLiteral("previa"),
          [](TCapturas& C) { C.GravarCom(CapturarPrevia, QStringLiteral("previa-relatorio")); }},
+        {QStringLiteral("qt"), CapturarTextosDoQt},
         {QStringLiteral("socios"),
          [](TCapturas& C) {
-             CapturarSocios(C.Sessao(), [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+             CapturarSocios(C.Sessao(), C.Dialogos(),
+                            [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
         {QStringLiteral("entidade"),
          [](TCapturas& C) {
@@ -171,17 +238,16 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
         }
     };
     const auto falhas = std::make_shared<TFalhas>();
+    // A box would wait for a click nobody can give. The windows of the session get these
+    // dialogs; what runs before a session (the login window) goes to the presenter, which ends
+    // in them too.
+    const auto dialogos = std::make_shared<TDialogosCaptura>(
+        [falhas](const QString& ATexto) { falhas->Anotar(ATexto); });
+    DefinirApresentador([dialogos](TCaixa ACaixa, const QString& ATexto) {
+        return dialogos->Mensagem(ACaixa, ATexto);
+    });
     try {
-        TCapturas capturas(APasta, AApi, nullptr);
-        // A warning or an error means the picture being made does not show what it should.
-        if (auto d = std::dynamic_pointer_cast<TDialogosCaptura>(capturas.Dialogos()))
-            d->AoAvisar = [falhas](const QString& ATexto) { falhas->Anotar(ATexto); };
-        // A box would wait for a click nobody can give. The windows of the session get the
-        // capture's dialogs; what runs before a session (the login window) goes to the
-        // presenter, which ends in the same dialogs.
-        DefinirApresentador([dialogos = capturas.Dialogos()](TCaixa ACaixa, const QString& ATexto) {
-            return dialogos->Mensagem(ACaixa, ATexto);
-        });
+        TCapturas capturas(APasta, AApi, nullptr, dialogos);
         {
             TFormEntrada semServidor(nullptr, nullptr, QString());
             semServidor.Codigo()->SetTexto(QString());

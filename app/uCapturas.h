@@ -17,11 +17,12 @@
 class QWidget;
 
 // What a registered capture gets: the folder, the backend, the logged-in session and the
-// dialogs to give the windows it builds (they never wait: boxes go to the terminal, choosers
-// are cancelled).
+// dialogs to give the windows it builds (they never wait; a warning or error box they show
+// counts as a failed picture).
 class TCapturas {
 public:
-    TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi, std::shared_ptr<ISessao> ASessao);
+    TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi, std::shared_ptr<ISessao> ASessao,
+              std::shared_ptr<IDialogos> ADialogos);
 
     const QString& Pasta() const { return FPasta; }
     const std::shared_ptr<IZuviApi>& Api() const { return FApi; }

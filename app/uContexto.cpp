@@ -34,7 +34,7 @@ void TContexto::DefinirDialogos(std::shared_ptr<IDialogos> ADialogos) {
 
 bool TContexto::SessaoRecusada(const EErro& AErro) const {
     const auto* zuvi = dynamic_cast<const EZuviErro*>(&AErro);
-    if (zuvi == nullptr || zuvi->Codigo() != QLatin1String("unauthenticated"))
+    if (zuvi == nullptr || !zuvi->Eh(CodigoErro::NaoAutenticado))
         return false;
     if (AoRecusarSessao)
         AoRecusarSessao(zuvi->Mensagem());

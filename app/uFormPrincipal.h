@@ -100,7 +100,7 @@ public:
     bool Trocando() const { return FTrocando; }
 
     // Shows APagina, carrying the current member or relation where the target takes it;
-    // AAtualizar also refreshes the page.
+    // AAtualizar also refreshes the page. A save running on the visible page is waited for.
     void MostrarPagina(TPagina* APagina, bool AAtualizar);
     void Exibir(const QString& APagina, bool AAtualizar) override;
     // Follows the route of the intent's destination; an intent never opens a page whose menu
@@ -111,9 +111,11 @@ public:
     void AbrirModulo(TModulo AModulo);
     // Shows exactly the entries the session allows.
     void AplicarPermissoes();
-    // Whether the window may close: unsaved pages are shown and confirmed one by one.
+    // Whether the window may close: a page still saving is shown and waited for, then unsaved
+    // pages are shown and confirmed one by one.
     bool PodeFechar();
-    // Closes the window back to the login window with AMensagem as its notice.
+    // Closes the window back to the login window with AMensagem as its notice; the dialogs open
+    // over it are closed first.
     void VoltarParaEntrada(const QString& AMensagem);
     // The background check for a newer version and what it found.
     void ProcurarAtualizacao();
@@ -123,6 +125,7 @@ public:
     // Runs work on the window's own runner; a refused session goes back to the login window.
     TExecutor& Executor() const { return *FExecutor; }
 
+    void done(int AResultado) override;
     void reject() override;
 
 protected:

@@ -72,6 +72,8 @@ TListaSocios::TListaSocios(QWidget* APai, TContexto& AContexto)
     FLista->AoChegarAoFim = [this] { CarregarMais(); };
     FLista->AoClicar = [this] { Clicou(); };
     FLista->AoTeclar = [this](QKeyEvent* AEvento) { return Teclou(AEvento); };
+    FLista->AoDescrever = [this](int AIndice) { return Descrever(AIndice); };
+    FLista->setAccessibleName(QStringLiteral("Sócios"));
     setFocusProxy(FLista);
 }
 
@@ -302,25 +304,47 @@ void TListaSocios::resizeEvent(QResizeEvent* AEvento) {
     Organizar();
 }
 
+TListaSocios::TTextosLinha TListaSocios::Textos(int AIndice) const {
+    TTextosLinha t;
+    t.Acao = AIndice < FAcoes.size();
+    if (t.Acao) {
+        const TIntencao& intencao = FAcoes.at(AIndice);
+        t.Titulo = intencao.Titulo;
+        t.Descricao = intencao.Descricao;
+        t.Avatar = TextoIcone(IconeDoDestino(intencao.Destino));
+        t.Selo = QStringLiteral("Ação");
+        t.Cor = CorDestaque;
+    } else {
+        const TSocioResumo& socio = FItens.at(AIndice - FAcoes.size());
+        t.Titulo = socio.Nome;
+        t.Cor = CorApoio;
+        Linha(socio, t.Descricao, t.Avatar, t.Selo, t.Cor);
+    }
+    return t;
+}
+
+QString TListaSocios::Descrever(int AIndice) const {
+    if (AIndice < 0 || AIndice >= Linhas())
+        return {};
+    const TTextosLinha t = Textos(AIndice);
+    QStringList partes{t.Titulo};
+    for (const QString& parte : {t.Descricao.simplified(), t.Selo})
+        if (!parte.isEmpty())
+            partes << parte;
+    return partes.join(QStringLiteral(", "));
+}
+
 void TListaSocios::DesenharLinha(QPainter& ACanvas, const QRect& AArea, int AIndice,
                                  bool AMarcado) const {
     if (AIndice < 0 || AIndice >= Linhas())
         return;
-    const bool acao = AIndice < FAcoes.size();
-    QString titulo, descricao, avatar, selo;
-    QColor corSelo = CorDestaque;
-    if (acao) {
-        const TIntencao& intencao = FAcoes.at(AIndice);
-        titulo = intencao.Titulo;
-        descricao = intencao.Descricao;
-        avatar = TextoIcone(IconeDoDestino(intencao.Destino));
-        selo = QStringLiteral("Ação");
-    } else {
-        const TSocioResumo& socio = FItens.at(AIndice - FAcoes.size());
-        titulo = socio.Nome;
-        corSelo = CorApoio;
-        Linha(socio, descricao, avatar, selo, corSelo);
-    }
+    const TTextosLinha t = Textos(AIndice);
+    const bool acao = t.Acao;
+    const QString& titulo = t.Titulo;
+    const QString& descricao = t.Descricao;
+    const QString& avatar = t.Avatar;
+    const QString& selo = t.Selo;
+    const QColor& corSelo = t.Cor;
 
     ACanvas.setRenderHint(QPainter::Antialiasing);
     const QRect cartao = AArea.adjusted(Escala(4), Escala(2), -Escala(4), -Escala(2));

@@ -71,6 +71,8 @@ public:
     // The notice over the list ("Buscando...", nothing found, an error); empty when hidden.
     QString Aviso() const;
     TListaCartoes* Cartoes() const { return FLista; }
+    // A row as a screen reader reads it: title, second line and badge.
+    QString Descrever(int AIndice) const;
 
 protected:
     // Where the card list starts.
@@ -93,6 +95,12 @@ protected:
     void resizeEvent(QResizeEvent* AEvento) override;
 
 private:
+    struct TTextosLinha {
+        bool Acao = false;
+        QString Titulo, Descricao, Avatar, Selo;
+        QColor Cor;
+    };
+    TTextosLinha Textos(int AIndice) const;
     void MostrarAviso(const QString& ATexto);
     void Carregar(const TSocioResumo& AUltimo);
     void CarregarMais();

@@ -21,6 +21,8 @@ public:
     bool Pendente() const override;
     // Enables the editor again, then the base behaviour.
     void MostrarFalha(const EErro& AErro) override;
+    // While a save runs.
+    bool Ocupada() const override { return FGravando; }
 
     // The buttons' actions (public so the flows can be driven directly). The picture file is
     // chosen through the context's dialogs.
@@ -45,4 +47,5 @@ protected:
 
 private:
     TEditorRegistro* FEditor;
+    bool FGravando = false;
 };

@@ -99,6 +99,10 @@ void TFicha::Anotar(const QString& ATexto) {
     update();
 }
 
+QString TFicha::NomeAcessivel() const {
+    return FAviso.isEmpty() ? FSocio.Nome : FAviso;
+}
+
 void TFicha::resizeEvent(QResizeEvent* AEvento) {
     TCartao::resizeEvent(AEvento);
     FFoto->setGeometry(Escala(FotoEsquerda), Escala(FotoTopo), Escala(FotoLargura),
@@ -260,8 +264,6 @@ bool TPaginaSocios::Carregando() const {
 }
 
 void TPaginaSocios::OrganizarEditor() {
-    if (FSocios == nullptr)
-        return TPaginaEdicao::OrganizarEditor();
     const QRect area = AreaUtil();
     Editor()->setGeometry(area);
     const int lista = std::min(Escala(LarguraDaLista), area.width());
@@ -391,7 +393,7 @@ void TPaginaSocios::CarregarFoto(const QString& AId) {
 }
 
 void TPaginaSocios::Exibir(const QString& AId) {
-    if (FSalvando)
+    if (Salvando())
         return;
     FEditarEscolhido = false;
     ModoEdicao(false);
@@ -399,7 +401,7 @@ void TPaginaSocios::Exibir(const QString& AId) {
 }
 
 void TPaginaSocios::PedirParaEditar() {
-    if (FSalvando)
+    if (Salvando())
         return;
     Executor().Cancelar();
     FFotos->Cancelar();
@@ -414,7 +416,7 @@ void TPaginaSocios::PedirParaEditar() {
 }
 
 void TPaginaSocios::Editar(const QString& AId) {
-    if (FSalvando)
+    if (Salvando())
         return;
     FFotos->Cancelar();
     FAbrindo = true;
@@ -429,7 +431,7 @@ void TPaginaSocios::Editar(const QString& AId) {
 }
 
 void TPaginaSocios::Incluir() {
-    if (FSalvando)
+    if (Salvando())
         return;
     FEditarEscolhido = false;
     Executor().Cancelar();
@@ -441,12 +443,10 @@ void TPaginaSocios::Incluir() {
 }
 
 std::function<void()> TPaginaSocios::Gravar(std::shared_ptr<IRegistro> ARegistro) {
-    FSalvando = true;
     return [socios = Contexto().Socios(), ARegistro] { socios->Gravar(*ARegistro); };
 }
 
 void TPaginaSocios::Gravou(const std::shared_ptr<IRegistro>& ARegistro) {
-    FSalvando = false;
     ModoEdicao(false);
     Contexto().EmRelacao()->Renovar();
     FSocios->Atualizar();
@@ -469,7 +469,6 @@ void TPaginaSocios::EscolheuImagem(const QString& AArquivo) {
 }
 
 void TPaginaSocios::MostrarFalha(const EErro& AErro) {
-    FSalvando = false;
     FAbrindo = false;
     if (FEditando)
         Editor()->Avisar(AvisoNaoSalvos());
@@ -516,8 +515,9 @@ struct TPaginaCapturada {
     TContexto Contexto;
     TPaginaSocios Pagina;
 
-    explicit TPaginaCapturada(std::shared_ptr<ISessao> ASessao)
+    TPaginaCapturada(std::shared_ptr<ISessao> ASessao, const std::shared_ptr<IDialogos>& ADialogos)
         : Contexto(std::move(ASessao)), Pagina(nullptr, Contexto) {
+        Contexto.DefinirDialogos(ADialogos);
         Pagina.resize(Escala(1050), Escala(704));
         Pagina.Mostrar();
         Esperar();
@@ -552,9 +552,10 @@ struct TPaginaCapturada {
 } // namespace
 
 void CapturarSocios(const std::shared_ptr<ISessao>& ASessao,
+                    const std::shared_ptr<IDialogos>& ADialogos,
                     const std::function<void(QWidget* AJanela, const QString& ANome)>& AGravar) {
     {
-        TPaginaCapturada c(ASessao);
+        TPaginaCapturada c(ASessao, ADialogos);
         AGravar(&c.Pagina, QStringLiteral("socios-lista"));
         c.AbrirComFoto();
         AGravar(&c.Pagina, QStringLiteral("socios-ficha"));
@@ -567,7 +568,7 @@ void CapturarSocios(const std::shared_ptr<ISessao>& ASessao,
         AGravar(&c.Pagina, QStringLiteral("socios-aniversariantes"));
     }
     {
-        TPaginaCapturada c(std::make_shared<TSessaoConsulta>(ASessao));
+        TPaginaCapturada c(std::make_shared<TSessaoConsulta>(ASessao), ADialogos);
         c.AbrirComFoto();
         AGravar(&c.Pagina, QStringLiteral("socios-consulta"));
     }

@@ -6,6 +6,7 @@
 
 #include "app/uSessao.h"
 #include "members/uPaginaEdicao.h"
+#include "platform/uDialogos.h"
 #include "records/uModelos.h"
 #include "ui/uComponentes.h"
 
@@ -63,6 +64,8 @@ public:
     TQuadroImagem* Foto() const { return FFoto; }
 
     void Desenhar(QPainter& ACanvas) const override;
+    // The member's name, or the notice.
+    QString NomeAcessivel() const override;
 
 protected:
     void resizeEvent(QResizeEvent* AEvento) override;
@@ -123,8 +126,9 @@ public:
     TBotao* BotaoEditar() const { return FEditar; }
     TBotao* BotaoNovo() const { return FNovo; }
     bool Editando() const { return FEditando; }
-    // A save is in flight: choosing another member, editing and registering wait for it.
-    bool Salvando() const { return FSalvando; }
+    // A save is in flight: choosing another member, editing and registering are ignored
+    // meanwhile (the main window waits for it before it hands the page an intent).
+    bool Salvando() const { return Ocupada(); }
 
 protected:
     std::function<void()> Gravar(std::shared_ptr<IRegistro> ARegistro) override;
@@ -151,7 +155,6 @@ private:
     std::unique_ptr<TExecutor> FFotos;
     bool FEditarEscolhido = false;
     bool FEditando = false;
-    bool FSalvando = false;
     bool FAbrindo = false;
     // The next card shown is the saved member's: it carries the save's outcome.
     QString FSalvo;
@@ -160,5 +163,7 @@ private:
 // Offscreen pictures of the members page for the capture command, as the session sees it: the
 // list, one member's card, a new member in the editor, this month's birthdays, and the page of
 // a user who may not edit members. AGravar writes one picture under the name given.
+// ADialogos answers whatever the page asks.
 void CapturarSocios(const std::shared_ptr<ISessao>& ASessao,
+                    const std::shared_ptr<IDialogos>& ADialogos,
                     const std::function<void(QWidget* AJanela, const QString& ANome)>& AGravar);

@@ -264,6 +264,6 @@ private:
     void Mudou();
 
     TAmostra* FAmostra;
-    bool FQuieto = false;
     std::shared_ptr<IDialogos> FDialogos;
+    bool FQuieto = false;
 };

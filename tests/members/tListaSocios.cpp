@@ -434,6 +434,12 @@ void TTesteListaSocios::acoes() {
     // Actions first, then members; the mark counts the actions.
     QCOMPARE(cena.Lista.Linhas(), 5);
     QCOMPARE(cena.Lista.Marcado(), 3);
+    // Read aloud as painted: title, second line, badge.
+    QCOMPARE(cena.Lista.Descrever(0),
+             QStringLiteral("Novo sócio, Cadastrar sócio da entidade, Ação"));
+    QCOMPARE(cena.Lista.Descrever(3),
+             QStringLiteral("Sócio Teste ab, 000.000.000-01 Matrícula 001, Ativo"));
+    QCOMPARE(cena.Lista.Descrever(5), QString());
     cena.Lista.Escolher(1);
     QCOMPARE(escolhidas.size(), 1);
     QCOMPARE(escolhidas.constFirst().Destino, TDestino::dsLista);

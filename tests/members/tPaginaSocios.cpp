@@ -6,10 +6,10 @@
 #include "members/uListaRelacoes.h"
 #include "members/uPaginaSocios.h"
 #include "records/uServicos.h"
+#include "tests/apoio/uDialogosTeste.h"
 #include "tests/records/uAmbienteServidor.h"
 #include "ui/uCampos.h"
 #include "ui/uImagem.h"
-#include "ui/uMensagem.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -17,50 +17,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <deque>
 #include <memory>
 
 namespace {
-
-// The boxes the page shows, answered from a queue (Yes when it is empty).
-struct TCaixas {
-    QStringList Textos;
-    std::deque<bool> Respostas;
-    TApresentador Anterior;
-
-    TCaixas() {
-        Anterior = DefinirApresentador([this](TCaixa, const QString& ATexto) {
-            Textos << ATexto;
-            if (Respostas.empty())
-                return true;
-            const bool r = Respostas.front();
-            Respostas.pop_front();
-            return r;
-        });
-    }
-    ~TCaixas() { DefinirApresentador(Anterior); }
-};
-
-// The file the page's next file choice gets (none: cancelled).
-std::function<QString(QWidget* APai)> EscolhaArquivo;
-
-// The dialogs of the scene: boxes go to the presenter (TCaixas), file choices to
-// EscolhaArquivo, everything else is cancelled.
-class TDialogosCena : public IDialogos {
-public:
-    bool Mensagem(TCaixa ACaixa, const QString& ATexto) override {
-        return DialogosPadrao()->Mensagem(ACaixa, ATexto);
-    }
-    bool EscolherCor(QColor&, QWidget*) override { return false; }
-    QString AbrirArquivo(QWidget* APai, const QString&, const QString&) override {
-        return EscolhaArquivo ? EscolhaArquivo(APai) : QString();
-    }
-    QString SalvarArquivo(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    bool Imprimir(QPrinter&, QWidget*) override { return false; }
-    int Executar(QDialog&) override { return 0; }
-};
 
 const QString CpfAna = QStringLiteral("529.982.247-25");
 const QString CpfBruno = QStringLiteral("111.444.777-35");
@@ -81,7 +40,7 @@ struct TCena {
     QString Ana, Bruno;
     QList<TSocioResumo> Emitidos;
     TPaginaSocios Pagina;
-    TCaixas Caixas;
+    std::shared_ptr<TDialogosTeste> Caixas = std::make_shared<TDialogosTeste>();
     int Trocas = 0;
 
     explicit TCena(bool AComEmissao = false)
@@ -95,7 +54,7 @@ struct TCena {
                  AComEmissao
                      ? TPaginaSocios::TAoEmitir([this](const TSocioResumo& S) { Emitidos << S; })
                      : TPaginaSocios::TAoEmitir()) {
-        Contexto.DefinirDialogos(std::make_shared<TDialogosCena>());
+        Contexto.DefinirDialogos(Caixas);
         Pagina.AoTrocarLista = [this] { ++Trocas; };
         Pagina.resize(1050, 704);
         Pagina.show();
@@ -190,7 +149,6 @@ private slots:
 
 void TTestePaginaSocios::cleanup() {
     TServidorTeste().LimparFalhas();
-    EscolhaArquivo = {};
 }
 
 void TTestePaginaSocios::secoes_data() {
@@ -277,13 +235,13 @@ void TTestePaginaSocios::ficha() {
     QVERIFY(!cena.Pagina.BotaoEmitir()->isVisibleTo(&cena.Pagina));
     QCOMPARE(cena.Pagina.SocioAtual()->Id, cena.Ana);
     QCOMPARE(cena.Pagina.SocioAtual()->Nome, QStringLiteral("Ana Beatriz Souza"));
-    QVERIFY(cena.Caixas.Textos.isEmpty());
+    QVERIFY(cena.Caixas->Textos().isEmpty());
 }
 
 void TTestePaginaSocios::fichaDesconhecida() {
     TCena cena;
     cena.Abrir(QStringLiteral("nao-existe"));
-    QCOMPARE(cena.Caixas.Textos, QStringList{"Sócio não encontrado."});
+    QCOMPARE(cena.Caixas->Textos(), QStringList{"Sócio não encontrado."});
     QCOMPARE(cena.Pagina.Ficha()->Aviso(), TPaginaSocios::AvisoEscolha());
     QVERIFY(!cena.Pagina.BotaoEditar()->isVisibleTo(&cena.Pagina));
 }
@@ -313,7 +271,7 @@ void TTestePaginaSocios::novo() {
     QCOMPARE(cena.Pagina.Ficha()->Nota(), QStringLiteral("Dados salvos."));
     QCOMPARE(cena.Pagina.Lista()->Itens().size(), 3);
     QCOMPARE(cena.Pagina.Lista()->IdMarcado(), id);
-    QVERIFY(cena.Caixas.Textos.isEmpty());
+    QVERIFY(cena.Caixas->Textos().isEmpty());
     // Found again by name and by CPF.
     for (const QString& texto :
          {QStringLiteral("carla nova"), QStringLiteral("Carla"), cpf, QStringLiteral("390533")}) {
@@ -361,7 +319,7 @@ void TTestePaginaSocios::alteradoPorOutro() {
     cena.Digitar("bairro", QStringLiteral("Aldeia"));
     cena.Pagina.ClicouSalvar();
     cena.Esperar();
-    QVERIFY(cena.Caixas.Textos.isEmpty());
+    QVERIFY(cena.Caixas->Textos().isEmpty());
     const TJson ficha = cena.Ficha(cena.Ana);
     QCOMPARE(JsonTexto(ficha, "celular"), QStringLiteral("(91) 98888-0000"));
     QCOMPARE(JsonTexto(ficha, "bairro"), QStringLiteral("Aldeia"));
@@ -378,7 +336,7 @@ void TTestePaginaSocios::removidoPorOutro() {
     cena.Digitar("bairro", QStringLiteral("Aldeia"));
     cena.Pagina.ClicouSalvar();
     cena.Esperar();
-    QCOMPARE(cena.Caixas.Textos, QStringList{"Sócio não encontrado."});
+    QCOMPARE(cena.Caixas->Textos(), QStringList{"Sócio não encontrado."});
     QVERIFY(cena.Pagina.Editando());
     QVERIFY(cena.Editor().isEnabled());
     QCOMPARE(cena.Editor().Aviso(), TPaginaSocios::AvisoNaoSalvos());
@@ -439,7 +397,7 @@ void TTestePaginaSocios::falhaAoSalvar() {
          {"corpo", {{"error", {{"code", "internal"}, {"message", "Falha no servidor."}}}}}});
     cena.Pagina.ClicouSalvar();
     cena.Esperar();
-    QCOMPARE(cena.Caixas.Textos, QStringList{"Falha no servidor."});
+    QCOMPARE(cena.Caixas->Textos(), QStringList{"Falha no servidor."});
     QVERIFY(cena.Pagina.Editando());
     QVERIFY(cena.Editor().isEnabled());
     QCOMPARE(cena.Editor().Aviso(), TPaginaSocios::AvisoNaoSalvos());
@@ -471,9 +429,9 @@ void TTestePaginaSocios::foto() {
     cena.Editar(cena.Ana);
     QTemporaryDir pasta;
     const QString arquivo = Arquivo(pasta, "foto.jpg", conteudo);
-    EscolhaArquivo = [arquivo](QWidget*) { return arquivo; };
+    cena.Caixas->AoAbrirArquivo = [arquivo](const QString&) { return arquivo; };
     cena.Pagina.ClicouTrocar();
-    QCOMPARE(cena.Caixas.Textos, QStringList{mensagem});
+    QCOMPARE(cena.Caixas->Textos(), QStringList{mensagem});
     // Nothing changed.
     QVERIFY(!cena.Pagina.Pendente());
     QCOMPARE(cena.Editor().Aviso(), TPaginaSocios::AvisoEditar());
@@ -484,9 +442,9 @@ void TTestePaginaSocios::fotoSalva() {
     cena.Editar(cena.Bruno);
     QTemporaryDir pasta;
     const QString arquivo = Arquivo(pasta, "foto.png", Png(400, 300));
-    EscolhaArquivo = [arquivo](QWidget*) { return arquivo; };
+    cena.Caixas->AoAbrirArquivo = [arquivo](const QString&) { return arquivo; };
     cena.Pagina.ClicouTrocar();
-    QVERIFY(cena.Caixas.Textos.isEmpty());
+    QVERIFY(cena.Caixas->Textos().isEmpty());
     QCOMPARE(cena.Editor().Aviso(), QStringLiteral("Foto trocada. Clique em Salvar para gravar."));
     // The portrait: the centre 225 × 300 of the picture, as a JPEG.
     const QByteArray retrato = cena.Editor().Registro()->Imagem();
@@ -528,9 +486,9 @@ void TTestePaginaSocios::cancelar() {
     cena.Editar(cena.Ana);
     if (mudar)
         cena.Digitar("bairro", QStringLiteral("Aldeia"));
-    cena.Caixas.Respostas.push_back(resposta);
+    cena.Caixas->Respostas.append(resposta);
     cena.Pagina.ClicouCancelar();
-    QCOMPARE(cena.Caixas.Textos,
+    QCOMPARE(cena.Caixas->Textos(),
              mudar ? QStringList{"Descartar o que foi alterado?"} : QStringList());
     QCOMPARE(cena.Pagina.Editando(), editando);
     if (!editando) {
@@ -630,6 +588,8 @@ void TTestePaginaSocios::permissoes() {
     const auto api = std::make_shared<TZuviApi>(servidor.Endereco(), servidor.ArquivoCa());
     const TUsuarioTeste& usuario = tenant.Usuario(pedido.Login);
     TContexto contexto(std::make_shared<TSessao>(api, tenant.Codigo, usuario.Login, usuario.Senha));
+    const auto caixas = std::make_shared<TDialogosTeste>();
+    contexto.DefinirDialogos(caixas);
     QList<TSocioResumo> emitidos;
     TPaginaSocios pagina(nullptr, contexto, [&](const TSocioResumo& S) { emitidos << S; });
     pagina.resize(1050, 704);
@@ -652,6 +612,7 @@ void TTestePaginaSocios::permissoes() {
         QCOMPARE(emitidos.size(), 1);
         QCOMPARE(emitidos.constFirst().Id, QStringLiteral("s1"));
     }
+    QVERIFY(caixas->Textos().isEmpty());
 }
 
 QTEST_MAIN(TTestePaginaSocios)

@@ -27,7 +27,7 @@ const char* KPng = "\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR";
 
 } // namespace
 
-class TesteProtocolo : public QObject {
+class TTesteProtocolo : public QObject {
     Q_OBJECT
 
     TServidorTeste FServidor;
@@ -873,5 +873,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteProtocolo)
+QTEST_GUILESS_MAIN(TTesteProtocolo)
 #include "tProtocolo.moc"

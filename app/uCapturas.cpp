@@ -6,6 +6,7 @@
 #include "app/uPagina.h"
 #include "app/uPrograma.h"
 #include "entity/uPaginaEntidade.h"
+#include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
 #include "report/ui/uFormPrevia.h"
 #include "ui/uCampos.h"
@@ -17,8 +18,16 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -31,6 +40,32 @@ QString Apelido(const QString& ACaption) {
     apelido.replace(QLatin1Char(' '), QLatin1Char('-'));
     return apelido;
 }
+
+// Dialogs for a run without anyone at the screen: a box's text goes to the terminal and every
+// chooser is cancelled. A warning or an error goes to AoFalhar as well: the picture being made
+// does not show what it should.
+class TDialogosCaptura : public IDialogos {
+public:
+    explicit TDialogosCaptura(std::function<void(const QString& ATexto)> AAoFalhar)
+        : FAoFalhar(std::move(AAoFalhar)) {}
+
+    bool Mensagem(TCaixa ACaixa, const QString& ATexto) override {
+        std::fprintf(stderr, "tarvelim: %s\n", ATexto.toLocal8Bit().constData());
+        if (ACaixa != TCaixa::Pergunta && FAoFalhar)
+            FAoFalhar(ATexto);
+        return true;
+    }
+    bool EscolherCor(QColor&, QWidget*) override { return false; }
+    QString AbrirArquivo(QWidget*, const QString&, const QString&) override { return {}; }
+    QString SalvarArquivo(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    bool Imprimir(QPrinter&, QWidget*) override { return false; }
+    int Executar(QDialog&) override { return QDialog::Rejected; }
+
+private:
+    std::function<void(const QString&)> FAoFalhar;
+};
 
 TPublicada PublicacaoDeExemplo() {
     TPublicada publicada;
@@ -78,11 +113,65 @@ void CapturarAtualizacao(TCapturas& ACapturas) {
     }
 }
 
+// Qt's own file dialog (the non-native one, as on a desktop without a platform theme) and the
+// context menu of a field, which speak Portuguese when Qt's translations are loaded.
+void CapturarTextosDoQt(TCapturas& ACapturas) {
+    QTemporaryDir pasta;
+    if (!pasta.isValid())
+        throw EErro(QStringLiteral("Não foi possível criar uma pasta temporária."));
+    QImage amostra(Escala(64), Escala(64), QImage::Format_RGB32);
+    amostra.fill(CorDestaque);
+    for (const char* nome : {"logo-da-entidade.png", "foto-do-socio.jpg"})
+        if (!amostra.save(pasta.filePath(QString::fromLatin1(nome))))
+            throw EErro(QStringLiteral("Não foi possível gravar a imagem de exemplo."));
+    {
+        QFileDialog dialogo(nullptr, QString(), pasta.path(),
+                            QStringLiteral("Imagens (*.jpg *.jpeg *.png)"));
+        dialogo.setOption(QFileDialog::DontUseNativeDialog);
+        dialogo.setFileMode(QFileDialog::ExistingFile);
+        dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+        dialogo.resize(Escala(760), Escala(480));
+        ACapturas.Gravar(&dialogo, QStringLiteral("dialogo-de-arquivo"));
+    }
+
+    TCartao cartao;
+    cartao.resize(Escala(360), Escala(300));
+    auto* campo = new TCampo(&cartao, QStringLiteral("Nome da entidade"));
+    campo->setGeometry(Escala(16), Escala(16), Escala(328), campo->height());
+    campo->SetTexto(QStringLiteral("Associação dos Pescadores"));
+    campo->Edicao()->selectAll();
+    cartao.setAttribute(Qt::WA_DontShowOnScreen, true);
+    cartao.show();
+    const std::unique_ptr<QMenu> menu(campo->Edicao()->createStandardContextMenu());
+    menu->setAttribute(Qt::WA_DontShowOnScreen, true);
+    menu->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    // The field with its menu open below the text, in one picture.
+    ACapturas.GravarCom(
+        [&](const QString& AArquivo) {
+            const QPixmap fundo = cartao.grab();
+            const QPixmap lista = menu->grab();
+            QPixmap foto(fundo.width(), std::max(fundo.height(), Escala(80) + lista.height()));
+            foto.fill(CorFundo);
+            QPainter pintor(&foto);
+            pintor.drawPixmap(0, 0, fundo);
+            pintor.drawPixmap(campo->x() + Escala(60), campo->y() + Escala(56), lista);
+            pintor.end();
+            if (!foto.save(AArquivo, "PNG"))
+                throw EErro(
+                    QStringLiteral("Não foi possível gravar a imagem \"%1\".").arg(AArquivo));
+        },
+        QStringLiteral("menu-de-contexto"));
+    menu->hide();
+    cartao.hide();
+}
+
 } // namespace
 
 TCapturas::TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi,
-                     std::shared_ptr<ISessao> ASessao)
-    : FPasta(std::move(APasta)), FApi(std::move(AApi)), FSessao(std::move(ASessao)) {}
+                     std::shared_ptr<ISessao> ASessao, std::shared_ptr<IDialogos> ADialogos)
+    : FPasta(std::move(APasta)), FApi(std::move(AApi)), FSessao(std::move(ASessao)),
+      FDialogos(std::move(ADialogos)) {}
 
 void TCapturas::Gravar(QWidget* AWidget, const QString& ANome) {
     GravarCom([AWidget](const QString& AArquivo) { CapturarWidget(AWidget, AArquivo); }, ANome);
@@ -111,9 +200,16 @@ QList<TCaptura> CapturasDoPrograma() {
         {QStringLiteral("atualizacao"), CapturarAtualizacao},
         {QStringLiteral("previa"),
          [](TCapturas& C) { C.GravarCom(CapturarPrevia, QStringLiteral("previa-relatorio")); }},
+        {QStringLiteral("qt"), CapturarTextosDoQt},
+        {QStringLiteral("socios"),
+         [](TCapturas& C) {
+             CapturarSocios(C.Sessao(), C.Dialogos(),
+                            [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
         {QStringLiteral("entidade"),
          [](TCapturas& C) {
-             CapturarEntidade(C.Sessao(), [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+             CapturarEntidade(C.Sessao(), C.Dialogos(),
+                              [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
     };
 }
@@ -124,13 +220,28 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
         AErro = QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(APasta);
         return 2;
     }
-    // A box would wait for a click nobody can give; its text goes to the terminal instead.
-    DefinirApresentador([](TCaixa, const QString& ATexto) {
-        std::fprintf(stderr, "tarvelim: %s\n", ATexto.toLocal8Bit().constData());
-        return true;
+    // What went wrong while making each picture; any of it makes the command fail. Shared with
+    // the presenter, which outlives this call (a late result may still show a box).
+    struct TFalhas {
+        QString Atual = QStringLiteral("entrada");
+        QStringList Lista;
+        void Anotar(const QString& AMotivo) {
+            const QString falha = QStringLiteral("%1 (%2)").arg(Atual, AMotivo);
+            if (!Lista.contains(falha))
+                Lista << falha;
+        }
+    };
+    const auto falhas = std::make_shared<TFalhas>();
+    // A box would wait for a click nobody can give. The windows of the session get these
+    // dialogs; what runs before a session (the login window) goes to the presenter, which ends
+    // in them too.
+    const auto dialogos = std::make_shared<TDialogosCaptura>(
+        [falhas](const QString& ATexto) { falhas->Anotar(ATexto); });
+    DefinirApresentador([dialogos](TCaixa ACaixa, const QString& ATexto) {
+        return dialogos->Mensagem(ACaixa, ATexto);
     });
     try {
-        TCapturas capturas(APasta, AApi, nullptr);
+        TCapturas capturas(APasta, AApi, nullptr, dialogos);
         {
             TFormEntrada semServidor(nullptr, nullptr, QString());
             semServidor.Codigo()->SetTexto(QString());
@@ -167,32 +278,47 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
 
         {
             TFormPrincipal janela(nullptr, sessao);
+            janela.Contexto().DefinirDialogos(capturas.Dialogos());
             janela.setAttribute(Qt::WA_DontShowOnScreen, true);
             janela.show();
             QApplication::processEvents();
             for (const TFormPrincipal::TItemMenu& item : janela.Itens()) {
                 if (!item.Opcao->isVisibleTo(&janela))
                     continue;
+                falhas->Atual = QStringLiteral("principal-") + Apelido(item.Opcao->Caption());
                 janela.MostrarPagina(item.Pagina, true);
-                TCapturas::Esperar([&] { return !item.Pagina->Carregando(); }, EsperaDaPagina);
-                capturas.Gravar(&janela,
-                                QStringLiteral("principal-") + Apelido(item.Opcao->Caption()));
+                if (!TCapturas::Esperar([&] { return !item.Pagina->Carregando(); }, EsperaDaPagina))
+                    falhas->Anotar(QStringLiteral("a página não terminou de carregar"));
+                capturas.Gravar(&janela, falhas->Atual);
             }
+            falhas->Atual = QStringLiteral("principal-versao-nova");
             TPublicada nova = PublicacaoDeExemplo();
             janela.Publicou(nova);
-            janela.MostrarPagina(janela.Pagina(TPaginaId::pgInicio), false);
+            janela.MostrarPagina(janela.Inicio(), false);
             capturas.Gravar(&janela, QStringLiteral("principal-versao-nova"));
             janela.hide();
         }
 
-        for (const TCaptura& captura : CapturasDoPrograma())
-            captura.Fazer(capturas);
+        // One capture that fails does not keep the others from being made.
+        for (const TCaptura& captura : CapturasDoPrograma()) {
+            falhas->Atual = captura.Nome;
+            try {
+                captura.Fazer(capturas);
+            } catch (...) {
+                falhas->Anotar(TextoDoErro(std::current_exception()).first);
+            }
+        }
         EncerrarSessao(sessao);
         EsperarEncerramentos(5000);
         for (const QString& arquivo : capturas.Gravadas())
             std::printf("%s\n", arquivo.toLocal8Bit().constData());
     } catch (const EErro& erro) {
         AErro = erro.Mensagem();
+        return 1;
+    }
+    if (!falhas->Lista.isEmpty()) {
+        AErro = QStringLiteral("Imagens que não saíram como deviam: ") +
+                falhas->Lista.join(QStringLiteral("; "));
         return 1;
     }
     return 0;

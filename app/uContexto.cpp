@@ -5,75 +5,34 @@
 #include "fees/uMensalidades.h"
 #include "lists/uRelacoes.h"
 #include "records/uServicos.h"
+#include "ui/uMensagem.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
-namespace {
-
-struct TEncerramentos {
-    std::mutex trava;
-    std::condition_variable mudou;
-    int pendentes = 0;
-};
-
-TEncerramentos& Encerramentos() {
-    // The program leaves with _Exit while a logout still runs (Executar), so this is never
-    // destroyed under a running thread.
-    static TEncerramentos encerramentos;
-    return encerramentos;
+TContexto::TContexto(std::shared_ptr<ISessao> ASessao) : FSessao(std::move(ASessao)) {
+    // One line per service, each after the services it is given.
+    FSocios = std::make_shared<TSocioServico>(FSessao);
+    FEntidade = std::make_shared<TEntidadeServico>(FSessao);
+    FEnderecos = std::make_shared<TEnderecoServico>(FSessao);
+    FDefeso = std::make_shared<TDefesoServico>(FSessao, FEnderecos);
+    FRecibos = std::make_shared<TReciboServico>(FSessao);
+    FRecursos = std::make_shared<TRecursoServico>(FSessao);
+    FMensalidades = std::make_shared<TMensalidadeServico>(FSessao);
+    FEmRelacao = std::make_shared<TRelacaoServico>(FSessao);
+    DefinirDialogos(nullptr);
 }
 
-} // namespace
-
-TContexto::TContexto(std::shared_ptr<ISessao> ASessao)
-    : FSessao(std::move(ASessao)), FSocios(std::make_shared<TSocioServico>(FSessao)),
-      FEntidade(std::make_shared<TEntidadeServico>(FSessao)),
-      FEnderecos(std::make_shared<TEnderecoServico>(FSessao)),
-      FDefeso(std::make_shared<TDefesoServico>(FSessao, FEnderecos)),
-      FRecibos(std::make_shared<TReciboServico>(FSessao)),
-      FRecursos(std::make_shared<TRecursoServico>(FSessao)),
-      FMensalidades(std::make_shared<TMensalidadeServico>(FSessao)),
-      FEmRelacao(std::make_shared<TRelacaoServico>(FSessao)) {}
-
+// The services are reference-counted and hold what they were given, so their release order
+// does not matter.
 TContexto::~TContexto() = default;
+
+void TContexto::DefinirDialogos(std::shared_ptr<IDialogos> ADialogos) {
+    FDialogos = ADialogos ? std::move(ADialogos) : DialogosPadrao();
+}
 
 bool TContexto::SessaoRecusada(const EErro& AErro) const {
     const auto* zuvi = dynamic_cast<const EZuviErro*>(&AErro);
-    if (zuvi == nullptr || zuvi->Codigo() != QLatin1String("unauthenticated"))
+    if (zuvi == nullptr || !zuvi->Eh(CodigoErro::NaoAutenticado))
         return false;
     if (AoRecusarSessao)
         AoRecusarSessao(zuvi->Mensagem());
     return true;
-}
-
-void EncerrarSessao(std::shared_ptr<ISessao> ASessao) {
-    if (!ASessao)
-        return;
-    TEncerramentos& e = Encerramentos();
-    {
-        const std::lock_guard trava(e.trava);
-        ++e.pendentes;
-    }
-    std::thread([sessao = std::move(ASessao)]() mutable {
-        try {
-            sessao->Encerrar();
-        } catch (...) {
-            // Logging out is best effort; the server drops the tokens when they expire.
-        }
-        sessao.reset();
-        TEncerramentos& e = Encerramentos();
-        const std::lock_guard trava(e.trava);
-        --e.pendentes;
-        e.mudou.notify_all();
-    }).detach();
-}
-
-bool EsperarEncerramentos(int AMs) {
-    TEncerramentos& e = Encerramentos();
-    std::unique_lock trava(e.trava);
-    return e.mudou.wait_for(trava, std::chrono::milliseconds(AMs),
-                            [&e] { return e.pendentes == 0; });
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 // The bundle of services of one logged-in session, owned by the main window and handed to every
-// page. Services are reference-counted and hold the session; a service is added here as one
-// member, one accessor and one line in the constructor.
+// page. Services are reference-counted and hold the session. The constructor builds them in
+// one place, in dependency order; a service is added as one line there, with its field and
+// accessor beside the others.
 
 #include "app/uSessao.h"
+#include "platform/uDialogos.h"
 #include "platform/uErro.h"
 
 #include <QString>
@@ -38,6 +40,13 @@ public:
     const std::shared_ptr<IMensalidadeServico>& Mensalidades() const { return FMensalidades; }
     const std::shared_ptr<IRelacaoServico>& EmRelacao() const { return FEmRelacao; }
 
+    // The dialogs the session's windows and pages ask the user through (interface thread
+    // only: work closures never take them). They are looked up at each use, so a test or the
+    // capture command may put its own set in place after the pages were built; none restores
+    // the standard set.
+    const std::shared_ptr<IDialogos>& Dialogos() const { return FDialogos; }
+    void DefinirDialogos(std::shared_ptr<IDialogos> ADialogos);
+
     // Raised on the interface thread when the backend no longer accepts the session; the main
     // window then goes back to the login window with AMensagem.
     std::function<void(const QString& AMensagem)> AoRecusarSessao;
@@ -56,10 +65,5 @@ private:
     std::shared_ptr<IRecursoServico> FRecursos;
     std::shared_ptr<IMensalidadeServico> FMensalidades;
     std::shared_ptr<IRelacaoServico> FEmRelacao;
+    std::shared_ptr<IDialogos> FDialogos;
 };
-
-// Ends a session at the backend on a thread of its own, so the interface never waits on the
-// network for it; the session is kept alive until the call returns.
-void EncerrarSessao(std::shared_ptr<ISessao> ASessao);
-// Waits at most AMs milliseconds for the sessions still being ended; true when none is left.
-bool EsperarEncerramentos(int AMs);

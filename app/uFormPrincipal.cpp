@@ -3,7 +3,6 @@
 #include "app/uContexto.h"
 #include "app/uPagina.h"
 #include "app/uTarefa.h"
-#include "entity/uPaginaEntidade.h"
 #include "records/uModelos.h"
 #include "ui/uComponentes.h"
 #include "ui/uMensagem.h"
@@ -18,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTextEdit>
 
@@ -39,85 +39,40 @@ bool EditorDeTexto(const QWidget* AWidget) {
            qobject_cast<const QAbstractSpinBox*>(AWidget) != nullptr;
 }
 
-TPagina* CriarEntidade(QWidget* APai, TContexto& AContexto, TFormPrincipal&) {
-    return new TPaginaEntidade(APai, AContexto);
+// Closes the menus and dialogs open over AJanela: each one's modal loop returns as cancelled,
+// so the code that opened it goes on as if the user had dismissed it.
+void FecharDialogosSobre(const QWidget* AJanela) {
+    for (int i = 0; i < 16 && QApplication::activePopupWidget() != nullptr; ++i)
+        QApplication::activePopupWidget()->close();
+    QList<QPointer<QWidget>> abertas;
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (janela != AJanela && janela->isVisible() &&
+            (qobject_cast<QDialog*>(janela) != nullptr || janela->isModal()))
+            abertas << janela;
+    for (const QPointer<QWidget>& janela : abertas) {
+        if (janela.isNull() || !janela->isVisible())
+            continue;
+        if (auto* dialogo = qobject_cast<QDialog*>(janela.data()))
+            dialogo->reject();
+        else
+            janela->close();
+    }
+}
+
+// Waits while APagina stores its changes (a save and the reload after it), its busy state
+// showing; what the user types or clicks meanwhile waits too. A refused session (AAviso set)
+// ends the wait.
+void EsperarGravacao(const TPagina& APagina, const QString& AAviso) {
+    if (!APagina.Ocupada() || !APagina.Pendente())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    while (APagina.Ocupada() && AAviso.isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                        QEventLoop::ExcludeUserInputEvents);
+    QApplication::restoreOverrideCursor();
 }
 
 } // namespace
-
-QList<TDefinicaoPagina> PaginasDoPrograma() {
-    using enum TPaginaId;
-    using enum TModulo;
-    return {
-        {pgInicio,
-         QStringLiteral("Início"),
-         TIcone::Inicio,
-         false,
-         mdSocios,
-         QStringLiteral("Início"),
-         QStringLiteral("Resumo da entidade"),
-         {}},
-        {pgSocios,
-         QStringLiteral("Sócios"),
-         TIcone::Pessoas,
-         true,
-         mdSocios,
-         QStringLiteral("Sócios"),
-         QStringLiteral("Cadastro da entidade"),
-         {}},
-        {pgMensalidades,
-         QStringLiteral("Mensalidades"),
-         TIcone::Pagamento,
-         true,
-         mdMensalidades,
-         QStringLiteral("Mensalidades"),
-         QStringLiteral("Contribuição social e taxas do sócio"),
-         {}},
-        {pgListas,
-         QStringLiteral("Listas"),
-         TIcone::Lista,
-         true,
-         mdSocios,
-         QStringLiteral("Listas"),
-         QStringLiteral("Escolha os campos e gere em PDF ou Excel"),
-         {}},
-        {pgDocumentos,
-         QStringLiteral("Documentos"),
-         TIcone::Documento,
-         true,
-         mdDocumentos,
-         QStringLiteral("Documentos"),
-         QStringLiteral("Escolha o sócio, o documento e imprima"),
-         {}},
-        {pgGrafica,
-         QStringLiteral("Gráfica"),
-         TIcone::Paleta,
-         true,
-         mdGrafica,
-         QStringLiteral("Gráfica"),
-         QStringLiteral("Carteirinhas, fichas e documentos. São os mesmos modelos do app ZUVI"),
-         {}},
-        {pgModelos,
-         QStringLiteral("Modelos"),
-         TIcone::Editar,
-         true,
-         mdModelos,
-         QStringLiteral("Modelos"),
-         QStringLiteral("Os documentos da entidade saem destes modelos (.fr3)"),
-         {}},
-        {pgEntidade, QStringLiteral("Entidade"), TIcone::Configuracoes, true, mdEntidade,
-         QStringLiteral("Entidade"), QStringLiteral("Identificação, contato, gestão e defeso"),
-         CriarEntidade},
-        {pgUsuarios,
-         QStringLiteral("Usuários"),
-         TIcone::Cadeado,
-         true,
-         mdUsuarios,
-         QStringLiteral("Usuários"),
-         QStringLiteral("Quem entra no sistema e o que cada um pode fazer"),
-         {}},
-    };
-}
 
 // ---- TBarraPesquisa --------------------------------------------------------------------------
 
@@ -223,8 +178,8 @@ void TBarraPesquisa::Desenhar(QPainter& ACanvas) const {
 // ---- TFormPrincipal --------------------------------------------------------------------------
 
 TFormPrincipal::TFormPrincipal(QWidget* APai, std::shared_ptr<ISessao> ASessao,
-                               const QList<TDefinicaoPagina>& APaginas)
-    : QDialog(APai), FContexto(std::make_unique<TContexto>(ASessao)),
+                               const QList<TDefinicaoPagina>& APaginas, const QList<TRota>& ARotas)
+    : QDialog(APai), FContexto(std::make_unique<TContexto>(ASessao)), FRotas(ARotas),
       FExecutor(std::make_unique<TExecutor>([this](const EErro& AErro) {
           // Only a refused session matters here; the window's own work has nothing to show.
           FContexto->SessaoRecusada(AErro);
@@ -258,14 +213,19 @@ TFormPrincipal::TFormPrincipal(QWidget* APai, std::shared_ptr<ISessao> ASessao,
         pagina->hide();
         auto* opcao = new TOpcao(FMenu, definicao.Caption, definicao.Icone);
         opcao->SetEscura(true);
+        // The entry chosen with the mouse takes the focus, so no other keeps its ring.
+        opcao->setFocusPolicy(Qt::StrongFocus);
         opcao->AoClicar = [this, pagina] { MostrarPagina(pagina, true); };
-        FItens.append({opcao, pagina, definicao.Restrita, definicao.Modulo, definicao.Id});
+        FItens.append({opcao, pagina, definicao.Restrita, definicao.Modulo, definicao.Id,
+                       definicao.Entrega, definicao.Recebe});
     }
     FAtualizar = new TOpcao(FMenu, QStringLiteral("Atualizar sistema"), TIcone::Atualizar);
     FAtualizar->SetEscura(true);
+    FAtualizar->setFocusPolicy(Qt::StrongFocus);
     FAtualizar->AoClicar = [this] { ClicouAtualizar(); };
     FSair = new TOpcao(FMenu, QStringLiteral("Sair"), TIcone::Sair);
     FSair->SetEscura(true);
+    FSair->setFocusPolicy(Qt::StrongFocus);
     FSair->AoClicar = [this] { ClicouSair(); };
 
     // Created last, so it is the last stop of the tab order.
@@ -301,7 +261,7 @@ bool TFormPrincipal::Usar(std::shared_ptr<ISessao> ASessao, QString& AAviso) {
     return voltar;
 }
 
-TPagina* TFormPrincipal::Pagina(TPaginaId AId) const {
+TPagina* TFormPrincipal::Pagina(const QString& AId) const {
     for (const TItemMenu& item : FItens)
         if (item.Id == AId)
             return item.Pagina;
@@ -309,24 +269,66 @@ TPagina* TFormPrincipal::Pagina(TPaginaId AId) const {
 }
 
 TPagina* TFormPrincipal::PaginaVisivel() const {
+    const TItemMenu* item = ItemVisivel();
+    return item != nullptr ? item->Pagina : nullptr;
+}
+
+TPagina* TFormPrincipal::Inicio() const {
+    const TRota* rota = Rota(TDestino::dsInicio);
+    return rota != nullptr ? Pagina(rota->Pagina) : nullptr;
+}
+
+const TFormPrincipal::TItemMenu* TFormPrincipal::Item(const TPagina* APagina) const {
     for (const TItemMenu& item : FItens)
-        if (item.Pagina->isVisibleTo(this))
-            return item.Pagina;
+        if (item.Pagina == APagina)
+            return &item;
     return nullptr;
 }
 
-void TFormPrincipal::MostrarPagina(TPagina* APagina, bool AAtualizar) {
-    if (APagina == nullptr)
-        return;
-    TPagina* visivel = PaginaVisivel();
-    TPagina* socios = Pagina(TPaginaId::pgSocios);
-    TPagina* mensalidades = Pagina(TPaginaId::pgMensalidades);
+const TFormPrincipal::TItemMenu* TFormPrincipal::ItemVisivel() const {
+    for (const TItemMenu& item : FItens)
+        if (item.Pagina->isVisibleTo(this))
+            return &item;
+    return nullptr;
+}
 
-    std::optional<TSocioResumo> atual;
-    if (visivel != nullptr && (visivel == socios || visivel == mensalidades))
-        atual = visivel->SocioAtual();
-    if (APagina == Pagina(TPaginaId::pgListas) && visivel != nullptr && visivel == socios)
-        APagina->TrazerRelacao(socios->RelacaoAtual());
+const TRota* TFormPrincipal::Rota(TDestino ADestino) const {
+    for (const TRota& rota : FRotas)
+        if (rota.Destino == ADestino)
+            return &rota;
+    return nullptr;
+}
+
+std::optional<TSocioResumo> TFormPrincipal::SocioAtual() const {
+    const TItemMenu* visivel = ItemVisivel();
+    if (visivel == nullptr || !visivel->Entrega.Socio)
+        return std::nullopt;
+    return visivel->Pagina->SocioAtual();
+}
+
+void TFormPrincipal::MostrarPagina(TPagina* APagina, bool AAtualizar) {
+    Levar(APagina, TChegada(), AAtualizar);
+}
+
+void TFormPrincipal::Exibir(const QString& APagina, bool AAtualizar) {
+    MostrarPagina(Pagina(APagina), AAtualizar);
+}
+
+void TFormPrincipal::Levar(TPagina* APagina, TChegada AChegada, bool AAtualizar) {
+    const TItemMenu* alvo = Item(APagina);
+    if (alvo == nullptr)
+        return;
+    if (const TItemMenu* visivel = ItemVisivel(); visivel != nullptr && visivel != alvo) {
+        EsperarGravacao(*visivel->Pagina, FAviso);
+        if (!FAviso.isEmpty())
+            return;
+    }
+    if (const TItemMenu* visivel = ItemVisivel()) {
+        if (!AChegada.Socio && alvo->Recebe.Socio && visivel->Entrega.Socio)
+            AChegada.Socio = visivel->Pagina->SocioAtual();
+        if (!AChegada.Relacao && alvo->Recebe.Relacao && visivel->Entrega.Relacao)
+            AChegada.Relacao = visivel->Pagina->RelacaoAtual();
+    }
 
     for (const TItemMenu& item : FItens) {
         item.Opcao->SetMarcada(item.Pagina == APagina);
@@ -338,10 +340,38 @@ void TFormPrincipal::MostrarPagina(TPagina* APagina, bool AAtualizar) {
                          height() - Escala(AlturaDaBarra));
     APagina->show();
     APagina->raise();
-    if (APagina == mensalidades && atual)
-        APagina->TrazerSocio(*atual);
+    APagina->Receber(AChegada);
     if (AAtualizar)
         APagina->Mostrar();
+}
+
+void TFormPrincipal::Conduzir(const TIntencao& AIntencao,
+                              const std::optional<TSocioResumo>& ASocio) {
+    const TRota* rota = Rota(AIntencao.Destino);
+    TPagina* pagina = rota != nullptr ? Pagina(rota->Pagina) : nullptr;
+    const TItemMenu* item = Item(pagina);
+    if (item == nullptr || (item->Restrita && !FContexto->Sessao()->Libera(item->Modulo)))
+        return;
+    TChegada chegada;
+    chegada.Intencao = AIntencao;
+    chegada.Socio = ASocio;
+    // Taken before the guard, which may show another page.
+    if (!chegada.Socio && rota->ComSocioAtual)
+        chegada.Socio = SocioAtual();
+    if (!PodeSeguir(AIntencao.Destino))
+        return;
+    if (rota->SeOculta && pagina->isVisibleTo(this))
+        pagina->Receber(chegada);
+    else
+        Levar(pagina, std::move(chegada), rota->Atualizar);
+}
+
+bool TFormPrincipal::PodeSeguir(TDestino ADestino) {
+    const TRota* rota = Rota(ADestino);
+    if (rota == nullptr || !rota->Guardada)
+        return true;
+    TPagina* pagina = Pagina(rota->Pagina);
+    return pagina == nullptr || PodeSairDoCadastro(pagina);
 }
 
 void TFormPrincipal::AbrirModulo(TModulo AModulo) {
@@ -356,7 +386,7 @@ void TFormPrincipal::AbrirModulo(TModulo AModulo) {
 
 void TFormPrincipal::AplicarPermissoes() {
     const std::shared_ptr<ISessao>& sessao = FContexto->Sessao();
-    TPagina* inicio = Pagina(TPaginaId::pgInicio);
+    TPagina* inicio = Inicio();
     for (const TItemMenu& item : FItens) {
         if (!item.Restrita)
             continue;
@@ -406,23 +436,32 @@ bool TFormPrincipal::PodeFechar() {
     if (!FAviso.isEmpty() || FTrocando)
         return true;
     for (const TItemMenu& item : FItens) {
+        if (item.Pagina->Ocupada() && item.Pagina->Pendente()) {
+            MostrarPagina(item.Pagina, false);
+            EsperarGravacao(*item.Pagina, FAviso);
+            if (!FAviso.isEmpty())
+                return true;
+        }
         if (!item.Pagina->Pendente())
             continue;
         MostrarPagina(item.Pagina, false);
-        if (!Confirmar(QStringLiteral("Há alterações que não foram salvas. Sair e descartar?")))
+        if (!Confirmar(*FContexto->Dialogos(),
+                       QStringLiteral("Há alterações que não foram salvas. Sair e descartar?")))
             return false;
     }
     return true;
 }
 
-bool TFormPrincipal::PodeSairDoCadastro() {
-    TPagina* socios = Pagina(TPaginaId::pgSocios);
-    if (socios == nullptr)
-        return true;
-    MostrarPagina(socios, false);
-    if (!socios->Pendente())
+bool TFormPrincipal::PodeSairDoCadastro(TPagina* ACadastro) {
+    MostrarPagina(ACadastro, false);
+    // A member being saved is neither left nor asked about before the save ends.
+    EsperarGravacao(*ACadastro, FAviso);
+    if (!FAviso.isEmpty())
+        return false;
+    if (!ACadastro->Pendente())
         return true;
     return Confirmar(
+        *FContexto->Dialogos(),
         QStringLiteral("Há um cadastro com alterações que não foram salvas. Descartar?"));
 }
 
@@ -433,6 +472,7 @@ void TFormPrincipal::VoltarParaEntrada(const QString& AMensagem) {
     // Whatever the pages still have running is dropped, not awaited.
     FProcura->Cancelar();
     FExecutor->Cancelar();
+    FecharDialogosSobre(this);
     done(ResultadoVoltar);
 }
 
@@ -450,7 +490,7 @@ void TFormPrincipal::Publicou(const TPublicada& APublicada) {
 
 void TFormPrincipal::ClicouAtualizar() {
     const QString instalador = TFormAtualizacao::Pedir(this);
-    if (instalador.isEmpty() || !PodeFechar())
+    if (instalador.isEmpty() || !FAviso.isEmpty() || !PodeFechar())
         return;
     AtualizarAoSair(instalador);
     FTrocando = true;
@@ -459,6 +499,12 @@ void TFormPrincipal::ClicouAtualizar() {
 
 void TFormPrincipal::ClicouSair() {
     reject();
+}
+
+void TFormPrincipal::done(int AResultado) {
+    // A refused session goes back to the login even when a dialog that was open at the time
+    // ends in a way that would close the window for good.
+    QDialog::done(FAviso.isEmpty() ? AResultado : ResultadoVoltar);
 }
 
 void TFormPrincipal::reject() {
@@ -471,7 +517,7 @@ void TFormPrincipal::showEvent(QShowEvent* AEvento) {
     if (FMostrada)
         return;
     FMostrada = true;
-    if (TPagina* inicio = Pagina(TPaginaId::pgInicio))
+    if (TPagina* inicio = Inicio())
         MostrarPagina(inicio, true);
     ProcurarAtualizacao();
 }
@@ -518,7 +564,8 @@ bool TFormPrincipal::eventFilter(QObject* AObjeto, QEvent* AEvento) {
     if (AEvento->type() == QEvent::KeyPress && AObjeto->isWidgetType() &&
         static_cast<QWidget*>(AObjeto)->window() == this) {
         bool consumida = false;
-        Proteger([&] { consumida = Tecla(static_cast<QKeyEvent*>(AEvento)); });
+        Proteger(*FContexto->Dialogos(),
+                 [&] { consumida = Tecla(static_cast<QKeyEvent*>(AEvento)); });
         if (consumida)
             return true;
     }

@@ -39,7 +39,7 @@ void TTransacao::Executar(const std::shared_ptr<IZuviApi>& AApi,
                 AApi->Gravar(*transacao.FLote);
             return;
         } catch (const EZuviErro& e) {
-            if (e.Codigo() != QLatin1String("aborted") || tentativa >= MaximoTentativas)
+            if (!e.Eh(CodigoErro::Abortado) || tentativa >= MaximoTentativas)
                 throw;
         }
         Pausar(tentativa);
@@ -60,7 +60,7 @@ void TTransacao::Ler(const QStringList& ACaminhos) {
     FRespostas.push_back(resultado);
     // Entries match paths by position; a short answer would guard the wrong documents.
     if (resultado->Quantidade() != novos.size())
-        throw EZuviErro(QStringLiteral("internal"),
+        throw EZuviErro(CodigoErro::Interno,
                         QStringLiteral("O servidor não respondeu como esperado (código 200). "
                                        "Tente novamente."));
     for (int i = 0; i < novos.size(); ++i) {

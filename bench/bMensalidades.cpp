@@ -113,7 +113,7 @@ void Cliente(const TOpcoes& O, const QStringList& ASocios, unsigned ASemente,
             AAcao();
             f.Tempos.push_back(Ms(TCronometro::now() - inicio));
         } catch (const EZuviErro& e) {
-            if (e.Codigo() == QLatin1String("failed-precondition")) {
+            if (e.Eh(CodigoErro::PrecondicaoFalhou)) {
                 ++f.Recusas;
             } else {
                 ++f.Falhas;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QThread>
 
 #include <cstdio>
@@ -36,7 +37,11 @@ const QString& TPaginaEntidade::AvisoPadrao() {
 }
 
 void TPaginaEntidade::Abrir(const QString& AAviso) {
+    // A load takes the runner over: an ordinance lookup still running is dropped.
+    TerminarBusca();
     FCarregando = true;
+    // What is typed now would be replaced by the record being loaded.
+    Editor()->setEnabled(false);
     Executor().Executar([entidade = Contexto().Entidade()] { return entidade->Abrir(); },
                         [this, AAviso](std::shared_ptr<IRegistro> ARegistro) {
                             FCarregando = false;
@@ -54,6 +59,11 @@ void TPaginaEntidade::Mostrar() {
         Abrir(AvisoPadrao());
 }
 
+void TPaginaEntidade::Receber(const TChegada& AChegada) {
+    if (AChegada.Intencao && AChegada.Intencao->Destino == TDestino::dsDefeso)
+        MostrarDefeso();
+}
+
 void TPaginaEntidade::MostrarDefeso() {
     FIrAoDefeso = !Pendente();
     if (FIrAoDefeso)
@@ -69,14 +79,54 @@ void TPaginaEntidade::BuscarPortaria() {
     const QString cep = registro->Texto(QStringLiteral("CEP"));
     Editor()->setEnabled(false);
     Editor()->Avisar(QStringLiteral("Buscando as portarias da cidade..."));
-    Executor().Executar([defeso = Contexto().Defeso(), cep] { return defeso->DaCidade(cep); },
-                        [this](const TDefesoDaCidade& ADefeso) {
-                            Editor()->setEnabled(true);
-                            Editor()->Avisar(AvisoPadrao());
-                            TPortaria portaria;
-                            if (TFormPortaria::Pedir(ADefeso, portaria, window()))
-                                Usar(portaria);
-                        });
+    if (!FBuscando) {
+        FBuscando = true;
+        // Escape reaches whichever widget has the focus, none of them in the disabled editor.
+        qApp->installEventFilter(this);
+    }
+    Executor().Executar(
+        [defeso = Contexto().Defeso(), cep] { return defeso->DaCidade(cep); },
+        [this](const TDefesoDaCidade& ADefeso) {
+            TerminarBusca();
+            Editor()->setEnabled(true);
+            Editor()->Avisar(AvisoPadrao());
+            TPortaria portaria;
+            if (TFormPortaria::Pedir(ADefeso, portaria, *Contexto().Dialogos(), window()))
+                Usar(portaria);
+        });
+}
+
+void TPaginaEntidade::TerminarBusca() {
+    if (!FBuscando)
+        return;
+    FBuscando = false;
+    qApp->removeEventFilter(this);
+}
+
+void TPaginaEntidade::CancelarBusca() {
+    if (!FBuscando)
+        return;
+    TerminarBusca();
+    Executor().Cancelar();
+    Editor()->setEnabled(true);
+    Editor()->Avisar(AvisoPadrao());
+}
+
+void TPaginaEntidade::hideEvent(QHideEvent* AEvento) {
+    // A minimised window hides nothing of the page.
+    if (!AEvento->spontaneous())
+        CancelarBusca();
+    TPaginaEdicao::hideEvent(AEvento);
+}
+
+bool TPaginaEntidade::eventFilter(QObject* AObjeto, QEvent* AEvento) {
+    if (FBuscando && AEvento->type() == QEvent::KeyPress && AObjeto->isWidgetType() &&
+        static_cast<QWidget*>(AObjeto)->window() == window() &&
+        static_cast<QKeyEvent*>(AEvento)->key() == Qt::Key_Escape) {
+        CancelarBusca();
+        return true;
+    }
+    return TPaginaEdicao::eventFilter(AObjeto, AEvento);
 }
 
 void TPaginaEntidade::Usar(const TPortaria& APortaria) {
@@ -110,7 +160,8 @@ void TPaginaEntidade::Cancelou() {
 
 void TPaginaEntidade::EscolheuImagem(const QString& AArquivo) {
     if (Editor()->Pendente()) {
-        ::Avisar(QStringLiteral("Salve ou desfaça as alterações antes de trocar o logo."));
+        ::Avisar(*Contexto().Dialogos(),
+                 QStringLiteral("Salve ou desfaça as alterações antes de trocar o logo."));
         return;
     }
     const QByteArray bytes = TImagem::DoArquivo(AArquivo, 2);
@@ -123,14 +174,17 @@ void TPaginaEntidade::EscolheuImagem(const QString& AArquivo) {
 }
 
 void TPaginaEntidade::MostrarFalha(const EErro& AErro) {
+    TerminarBusca();
     FCarregando = false;
     Editor()->Avisar(AvisoPadrao());
     TPaginaEdicao::MostrarFalha(AErro);
 }
 
 void CapturarEntidade(const std::shared_ptr<ISessao>& ASessao,
+                      const std::shared_ptr<IDialogos>& ADialogos,
                       const std::function<void(QWidget* AJanela, const QString& ANome)>& AGravar) {
     TContexto contexto(ASessao);
+    contexto.DefinirDialogos(ADialogos);
     auto esperar = [](const std::function<bool()>& ACondicao) {
         const QDeadlineTimer prazo(20000);
         while (!ACondicao() && !prazo.hasExpired()) {
@@ -149,7 +203,10 @@ void CapturarEntidade(const std::shared_ptr<ISessao>& ASessao,
     try {
         defeso = contexto.Defeso()->DaCidade(contexto.Entidade()->Carregar().Cep);
     } catch (const EZuviErro& erro) {
-        // An entity without an ordinance still gets its other pictures.
+        // An entity without an ordinance still gets its other pictures; any other failure
+        // means pictures were not made.
+        if (!erro.Eh(CodigoErro::NaoEncontrado) && !erro.Eh(CodigoErro::ArgumentoInvalido))
+            throw;
         std::fprintf(stderr, "tarvelim: portaria: %s\n", erro.what());
         return;
     }

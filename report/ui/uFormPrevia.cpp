@@ -1,8 +1,10 @@
 #include "report/ui/uFormPrevia.h"
 
 #include "report/uPintorRelatorio.h"
+#include "ui/uTema.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -24,11 +26,81 @@
 
 namespace {
 
+// The standard dialogs of a preview window: Qt's, and warnings titled like the window.
+class TDialogosPrevia : public IDialogos {
+public:
+    explicit TDialogosPrevia(QWidget* AJanela) : FJanela(AJanela) {}
+
+    bool Mensagem(TCaixa ACaixa, const QString& ATexto) override {
+        if (ACaixa == TCaixa::Pergunta)
+            return QMessageBox::question(FJanela, QStringLiteral("Visualização"), ATexto) ==
+                   QMessageBox::Yes;
+        if (ACaixa == TCaixa::Erro)
+            QMessageBox::critical(FJanela, QStringLiteral("Visualização"), ATexto);
+        else
+            QMessageBox::warning(FJanela, QStringLiteral("Visualização"), ATexto);
+        return true;
+    }
+    bool EscolherCor(QColor& ACor, QWidget* APai) override {
+        const QColor escolhida = QColorDialog::getColor(ACor, APai);
+        if (escolhida.isValid())
+            ACor = escolhida;
+        return escolhida.isValid();
+    }
+    QString AbrirArquivo(QWidget* APai, const QString& ATitulo, const QString& AFiltro) override {
+        return QFileDialog::getOpenFileName(APai, ATitulo, QString(), AFiltro);
+    }
+    QString SalvarArquivo(QWidget* APai, const QString& ATitulo, const QString& ASugerido,
+                          const QString& AFiltro) override {
+        return QFileDialog::getSaveFileName(APai, ATitulo, ASugerido, AFiltro);
+    }
+    bool Imprimir(QPrinter& AImpressora, QWidget* APai) override {
+        QPrintDialog dialogo(&AImpressora, APai);
+        dialogo.setWindowTitle(QStringLiteral("Imprimir"));
+        return dialogo.exec() == QDialog::Accepted;
+    }
+    int Executar(QDialog& AJanela) override { return AJanela.exec(); }
+
+private:
+    QWidget* FJanela;
+};
+
 constexpr double ZoomMinimo = 0.1;
 constexpr double ZoomMaximo = 8;
 constexpr double PassoZoom = 1.25;
-constexpr int MargemVista = 16; // grey border around the sheet, in screen pixels
-const QColor CorFundoVista(0x80, 0x86, 0x8C);
+constexpr int MargemVista = 16; // border around the sheet, in screen pixels
+// A quiet blue-grey of the palette, so the white sheet stands out.
+QColor CorFundoVista() {
+    return Misturar(CorApoio, CorFundo, 150);
+}
+// The match the window is on, over the others; the text stays readable on both.
+const QColor CorAchadoAtual(0xFF, 0x8C, 0x1A, 190);
+
+// The tool bar and the status line in the theme's colours and type.
+QString EstiloDaBarra() {
+    return QStringLiteral(
+               "QWidget#barraPrevia { background: %1; border-bottom: 1px solid %2; }"
+               "QToolButton { color: %3; background: transparent; border: 1px solid transparent;"
+               " border-radius: %6px; padding: %7px %8px; }"
+               "QToolButton:hover { background: %4; }"
+               "QToolButton:pressed { background: %4; border-color: %5; }"
+               "QToolButton:focus { border-color: %5; }"
+               "QToolButton:disabled { color: %2; }"
+               "QToolButton#principal { background: %9; color: %1; }"
+               "QToolButton#principal:hover, QToolButton#principal:pressed { background: %10; }"
+               "QToolButton#principal:disabled { background: %11; color: %12; }"
+               "QLineEdit, QSpinBox { background: %1; color: %3; border: 1px solid %2;"
+               " border-radius: %6px; padding: %7px %8px; selection-background-color: %4;"
+               " selection-color: %3; }"
+               "QLineEdit:focus, QSpinBox:focus { border-color: %9; }")
+        .arg(HexDaCor(CorBranca), HexDaCor(CorBorda), HexDaCor(CorTexto), HexDaCor(CorSelecao),
+             HexDaCor(CorBordaSelecao))
+        .arg(Escala(6))
+        .arg(Escala(4))
+        .arg(Escala(10))
+        .arg(HexDaCor(CorDestaque), HexDaCor(Misturar(CorDestaque, CorTexto, 60)),
+             HexDaCor(CorDesabilitado), HexDaCor(CorApoio));
+}
 
 } // namespace
 
@@ -38,14 +110,17 @@ public:
     explicit TVistaPagina(QWidget* AParent) : QWidget(AParent) {
         setAutoFillBackground(true);
         QPalette paleta = palette();
-        paleta.setColor(QPalette::Window, CorFundoVista);
+        paleta.setColor(QPalette::Window, CorFundoVista());
         setPalette(paleta);
     }
 
-    void Definir(const TPaginaPreparada* APagina, double AZoom, QList<QRectF> AMarcas) {
+    // AAtual: the match the window is on, drawn apart from the other AMarcas (null: none).
+    void Definir(const TPaginaPreparada* APagina, double AZoom, QList<QRectF> AMarcas,
+                 QRectF AAtual) {
         FPagina = APagina;
         FZoom = AZoom;
         FMarcas = std::move(AMarcas);
+        FAtual = AAtual;
         const QSize tamanho = APagina ? QSize(int(APagina->Largura * AZoom) + 2 * MargemVista,
                                               int(APagina->Altura * AZoom) + 2 * MargemVista)
                                       : QSize(1, 1);
@@ -64,6 +139,9 @@ protected:
         pintor.fillRect(folha, Qt::white);
         pintor.translate(folha.topLeft());
         pintor.scale(FZoom, FZoom);
+        // Under the page's text, like the other highlights.
+        if (!FAtual.isNull())
+            pintor.fillRect(FAtual.adjusted(-1, -1, 1, 1), CorAchadoAtual);
         TPintorRelatorio::Pintar(pintor, *FPagina, FMarcas);
     }
 
@@ -71,6 +149,7 @@ private:
     const TPaginaPreparada* FPagina = nullptr;
     double FZoom = 1;
     QList<QRectF> FMarcas;
+    QRectF FAtual;
 };
 
 TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, QWidget* AParent)
@@ -81,38 +160,33 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    AoPedirArquivoPdf = [this](const QString& ASugerido) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar PDF"), ASugerido,
-                                            QStringLiteral("Documentos PDF (*.pdf)"));
-    };
-    AoConfirmarImpressao = [this](QPrinter& AImpressora) {
-        QPrintDialog dialogo(&AImpressora, this);
-        dialogo.setWindowTitle(QStringLiteral("Imprimir"));
-        return dialogo.exec() == QDialog::Accepted;
-    };
-    AoMostrarErro = [this](const QString& AMensagem) {
-        QMessageBox::warning(this, QStringLiteral("Visualização"), AMensagem);
-    };
+    SetDialogos(nullptr);
 
     auto* barra = new QWidget(this);
+    barra->setObjectName(QStringLiteral("barraPrevia"));
+    barra->setAttribute(Qt::WA_StyledBackground, true);
+    barra->setFont(FonteTema(TamanhoPadrao));
+    barra->setStyleSheet(EstiloDaBarra());
     auto* linha = new QHBoxLayout(barra);
-    linha->setContentsMargins(8, 6, 8, 6);
-    linha->setSpacing(4);
-    linha->addWidget(Botao(EBotaoPrevia::Imprimir, QStringLiteral("Imprimir"),
-                           QStringLiteral("Imprimir na impressora padrão"),
-                           [this] { Imprimir(); }));
-    linha->addWidget(Botao(EBotaoPrevia::ExportarPdf, QStringLiteral("Exportar PDF"),
+    linha->setContentsMargins(Escala(12), Escala(8), Escala(12), Escala(8));
+    linha->setSpacing(Escala(4));
+    QToolButton* imprimir =
+        Botao(TBotaoPrevia::Imprimir, QStringLiteral("Imprimir"),
+              QStringLiteral("Imprimir na impressora padrão"), [this] { Imprimir(); });
+    imprimir->setObjectName(QStringLiteral("principal"));
+    linha->addWidget(imprimir);
+    linha->addWidget(Botao(TBotaoPrevia::ExportarPdf, QStringLiteral("Exportar PDF"),
                            QStringLiteral("Gravar o relatório em um arquivo PDF"),
                            [this] { ExportarPdf(); }));
     linha->addSpacing(12);
-    linha->addWidget(Botao(EBotaoPrevia::DiminuirZoom, QStringLiteral("Diminuir"),
+    linha->addWidget(Botao(TBotaoPrevia::DiminuirZoom, QStringLiteral("Diminuir"),
                            QStringLiteral("Diminuir o zoom"), [this] { DiminuirZoom(); }));
-    linha->addWidget(Botao(EBotaoPrevia::AumentarZoom, QStringLiteral("Aumentar"),
+    linha->addWidget(Botao(TBotaoPrevia::AumentarZoom, QStringLiteral("Aumentar"),
                            QStringLiteral("Aumentar o zoom"), [this] { AumentarZoom(); }));
-    linha->addWidget(Botao(EBotaoPrevia::LarguraPagina, QStringLiteral("Largura da página"),
+    linha->addWidget(Botao(TBotaoPrevia::LarguraPagina, QStringLiteral("Largura da página"),
                            QStringLiteral("Ajustar à largura da página"),
                            [this] { AjustarLargura(); }));
-    linha->addWidget(Botao(EBotaoPrevia::PaginaInteira, QStringLiteral("Página inteira"),
+    linha->addWidget(Botao(TBotaoPrevia::PaginaInteira, QStringLiteral("Página inteira"),
                            QStringLiteral("Mostrar a página inteira"),
                            [this] { AjustarPagina(); }));
     linha->addSpacing(12);
@@ -120,7 +194,7 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
     FBusca = new QLineEdit(barra);
     FBusca->setPlaceholderText(QStringLiteral("Localizar"));
     FBusca->setClearButtonEnabled(true);
-    FBusca->setFixedWidth(180);
+    FBusca->setFixedWidth(Escala(180));
     connect(FBusca, &QLineEdit::returnPressed, this, [this] {
         Proteger([this] {
             if (FAchados.isEmpty())
@@ -133,9 +207,9 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
         FAchados.clear();
         FAchado = -1;
     });
-    FBotoes.append({EBotaoPrevia::Localizar, FBusca});
+    FBotoes.append({TBotaoPrevia::Localizar, FBusca});
     linha->addWidget(FBusca);
-    linha->addWidget(Botao(EBotaoPrevia::Localizar, QStringLiteral("Próximo"),
+    linha->addWidget(Botao(TBotaoPrevia::Localizar, QStringLiteral("Próximo"),
                            QStringLiteral("Localizar a próxima ocorrência"), [this] {
                                if (FAchados.isEmpty())
                                    Localizar(FBusca->text());
@@ -144,9 +218,9 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
                            }));
     linha->addStretch(1);
 
-    linha->addWidget(Botao(EBotaoPrevia::PrimeiraPagina, QStringLiteral("|◀"),
+    linha->addWidget(Botao(TBotaoPrevia::PrimeiraPagina, QStringLiteral("|◀"),
                            QStringLiteral("Primeira página"), [this] { IrPara(0); }));
-    linha->addWidget(Botao(EBotaoPrevia::PaginaAnterior, QStringLiteral("◀"),
+    linha->addWidget(Botao(TBotaoPrevia::PaginaAnterior, QStringLiteral("◀"),
                            QStringLiteral("Página anterior"), [this] { IrPara(FPagina - 1); }));
     FNumero = new QSpinBox(barra);
     FNumero->setRange(1, std::max(1, TotalPaginas()));
@@ -154,23 +228,27 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
     FNumero->setPrefix(QStringLiteral("Página "));
     FNumero->setButtonSymbols(QAbstractSpinBox::NoButtons);
     FNumero->setAlignment(Qt::AlignCenter);
-    FNumero->setMinimumWidth(130);
+    FNumero->setMinimumWidth(Escala(130));
     FNumero->setKeyboardTracking(false);
     connect(FNumero, &QSpinBox::valueChanged, this, [this](int AValor) {
         if (AValor - 1 != FPagina)
             IrPara(AValor - 1);
     });
-    FBotoes.append({EBotaoPrevia::NumeroPagina, FNumero});
+    FBotoes.append({TBotaoPrevia::NumeroPagina, FNumero});
     linha->addWidget(FNumero);
-    linha->addWidget(Botao(EBotaoPrevia::ProximaPagina, QStringLiteral("▶"),
+    linha->addWidget(Botao(TBotaoPrevia::ProximaPagina, QStringLiteral("▶"),
                            QStringLiteral("Próxima página"), [this] { IrPara(FPagina + 1); }));
-    linha->addWidget(Botao(EBotaoPrevia::UltimaPagina, QStringLiteral("▶|"),
+    linha->addWidget(Botao(TBotaoPrevia::UltimaPagina, QStringLiteral("▶|"),
                            QStringLiteral("Última página"),
                            [this] { IrPara(TotalPaginas() - 1); }));
 
     FTotal = nullptr;
     FSituacao = new QLabel(this);
-    FSituacao->setContentsMargins(10, 2, 10, 4);
+    FSituacao->setContentsMargins(Escala(12), Escala(4), Escala(12), Escala(5));
+    FSituacao->setFont(FonteTema(TamanhoApoio));
+    FSituacao->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2;"
+                                            " border-top: 1px solid %3; }")
+                                 .arg(HexDaCor(CorFundo), HexDaCor(CorApoio), HexDaCor(CorBorda)));
 
     FRolagem = new QScrollArea(this);
     FRolagem->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -178,9 +256,12 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
     FVista = new TVistaPagina(FRolagem);
     FRolagem->setWidget(FVista);
     FRolagem->setWidgetResizable(false);
+    FRolagem->setFrameShape(QFrame::NoFrame);
     QPalette paleta = FRolagem->palette();
-    paleta.setColor(QPalette::Dark, CorFundoVista);
+    paleta.setColor(QPalette::Dark, CorFundoVista());
     FRolagem->setPalette(paleta);
+    AjustarBarraDeRolagem(FRolagem->verticalScrollBar());
+    AjustarBarraDeRolagem(FRolagem->horizontalScrollBar());
 
     auto* coluna = new QVBoxLayout(this);
     coluna->setContentsMargins(0, 0, 0, 0);
@@ -197,13 +278,19 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
 
 TFormPrevia::~TFormPrevia() = default;
 
-void TFormPrevia::Mostrar(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, QWidget* AParent) {
+void TFormPrevia::Mostrar(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, QWidget* AParent,
+                          std::shared_ptr<IDialogos> ADialogos) {
     TFormPrevia janela(ARelatorio, AOcultos, AParent);
+    janela.SetDialogos(std::move(ADialogos));
     janela.setWindowState(janela.windowState() | Qt::WindowMaximized);
-    janela.exec();
+    janela.Dialogos().Executar(janela);
 }
 
-QToolButton* TFormPrevia::Botao(EBotaoPrevia ABotao, const QString& ATexto, const QString& ADica,
+void TFormPrevia::SetDialogos(std::shared_ptr<IDialogos> ADialogos) {
+    FDialogos = ADialogos ? std::move(ADialogos) : std::make_shared<TDialogosPrevia>(this);
+}
+
+QToolButton* TFormPrevia::Botao(TBotaoPrevia ABotao, const QString& ATexto, const QString& ADica,
                                 std::function<void()> AAcao) {
     auto* botao = new QToolButton(this);
     botao->setText(ATexto);
@@ -217,7 +304,7 @@ QToolButton* TFormPrevia::Botao(EBotaoPrevia ABotao, const QString& ATexto, cons
     return botao;
 }
 
-bool TFormPrevia::BotaoVisivel(EBotaoPrevia ABotao) const {
+bool TFormPrevia::BotaoVisivel(TBotaoPrevia ABotao) const {
     return !FOcultos.testFlag(ABotao);
 }
 
@@ -236,8 +323,7 @@ void TFormPrevia::Proteger(const std::function<void()>& AAcao) {
 }
 
 void TFormPrevia::Erro(const QString& AMensagem) {
-    if (AoMostrarErro)
-        AoMostrarErro(AMensagem);
+    FDialogos->Mensagem(TCaixa::Aviso, AMensagem);
 }
 
 void TFormPrevia::IrPara(int APagina) {
@@ -290,7 +376,7 @@ int TFormPrevia::Localizar(const QString& ATexto) {
         const auto& paginas = FRelatorio.PaginasPreparadas();
         for (size_t p = 0; p < paginas.size(); ++p)
             for (const TItemPreparado& item : paginas[p].Itens)
-                if (item.Tipo == ETipoItem::Texto &&
+                if (item.Tipo == TTipoItem::Texto &&
                     item.Texto.contains(procurado, Qt::CaseInsensitive))
                     FAchados.append({int(p), item.Area});
     }
@@ -315,6 +401,16 @@ void TFormPrevia::LocalizarProximo() {
     Atualizar();
 }
 
+QRect TFormPrevia::AreaNaVista(const QRectF& AArea) const {
+    return QRectF(MargemVista + AArea.left() * FZoom, MargemVista + AArea.top() * FZoom,
+                  AArea.width() * FZoom, AArea.height() * FZoom)
+        .toAlignedRect();
+}
+
+QWidget* TFormPrevia::Vista() const {
+    return FVista;
+}
+
 QString TFormPrevia::Situacao() const {
     return FSituacao->text();
 }
@@ -325,28 +421,33 @@ void TFormPrevia::Atualizar() {
         total > 0 ? &FRelatorio.PaginasPreparadas()[size_t(std::clamp(FPagina, 0, total - 1))]
                   : nullptr;
     QList<QRectF> marcas;
-    for (const TAchado& achado : FAchados)
-        if (achado.Pagina == FPagina)
-            marcas.append(achado.Area);
-    FVista->Definir(pagina, FZoom, marcas);
+    QRectF atual;
+    for (qsizetype i = 0; i < FAchados.size(); ++i) {
+        if (FAchados[i].Pagina != FPagina)
+            continue;
+        if (i == FAchado)
+            atual = FAchados[i].Area;
+        else
+            marcas.append(FAchados[i].Area);
+    }
+    FVista->Definir(pagina, FZoom, marcas, atual);
     {
         const QSignalBlocker bloqueio(FNumero);
         FNumero->setValue(FPagina + 1);
     }
     for (const auto& [botao, widget] : FBotoes) {
-        if (botao == EBotaoPrevia::PrimeiraPagina || botao == EBotaoPrevia::PaginaAnterior)
+        if (botao == TBotaoPrevia::PrimeiraPagina || botao == TBotaoPrevia::PaginaAnterior)
             widget->setEnabled(FPagina > 0);
-        else if (botao == EBotaoPrevia::ProximaPagina || botao == EBotaoPrevia::UltimaPagina)
+        else if (botao == TBotaoPrevia::ProximaPagina || botao == TBotaoPrevia::UltimaPagina)
             widget->setEnabled(FPagina + 1 < total);
-        else if (botao == EBotaoPrevia::Imprimir || botao == EBotaoPrevia::ExportarPdf)
+        else if (botao == TBotaoPrevia::Imprimir || botao == TBotaoPrevia::ExportarPdf)
             widget->setEnabled(total > 0);
     }
     if (FAchado >= 0 && FAchado < FAchados.size()) {
         FSituacao->setText(
             QStringLiteral("Ocorrência %1 de %2").arg(FAchado + 1).arg(FAchados.size()));
-        const QRectF area = FAchados[FAchado].Area;
-        FRolagem->ensureVisible(int(MargemVista + area.center().x() * FZoom),
-                                int(MargemVista + area.center().y() * FZoom), 40, 80);
+        const QPoint centro = AreaNaVista(FAchados[FAchado].Area).center();
+        FRolagem->ensureVisible(centro.x(), centro.y(), 40, 80);
     } else if (total == 0) {
         FSituacao->setText(QStringLiteral("O relatório não tem páginas."));
     } else {
@@ -361,7 +462,7 @@ void TFormPrevia::showEvent(QShowEvent* AEvento) {
 }
 
 void TFormPrevia::keyPressEvent(QKeyEvent* AEvento) {
-    if (AEvento->matches(QKeySequence::Find) && BotaoVisivel(EBotaoPrevia::Localizar)) {
+    if (AEvento->matches(QKeySequence::Find) && BotaoVisivel(TBotaoPrevia::Localizar)) {
         FBusca->setFocus();
         FBusca->selectAll();
         return;
@@ -402,7 +503,7 @@ void TFormPrevia::Imprimir() {
     impressora.setDocName(FRelatorio.Nome.isEmpty() ? QStringLiteral("Relatório")
                                                     : FRelatorio.Nome);
     impressora.setFullPage(false);
-    if (!AoConfirmarImpressao || !AoConfirmarImpressao(impressora))
+    if (!FDialogos->Imprimir(impressora, this))
         return;
     FRelatorio.Imprimir(impressora);
 }
@@ -419,7 +520,8 @@ void TFormPrevia::ExportarPdf() {
     if (pasta.isEmpty())
         pasta = QDir::homePath();
     const QString sugerido = QDir(pasta).filePath(nome + QStringLiteral(".pdf"));
-    QString arquivo = AoPedirArquivoPdf ? AoPedirArquivoPdf(sugerido) : QString();
+    QString arquivo = FDialogos->SalvarArquivo(this, QStringLiteral("Exportar PDF"), sugerido,
+                                               QStringLiteral("Documentos PDF (*.pdf)"));
     if (arquivo.isEmpty())
         return;
     if (!arquivo.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
@@ -449,13 +551,13 @@ void CapturarPrevia(const QString& AArquivoPng) {
     TPaginaRelatorio& pagina = relatorio.NovaPagina();
     const double largura = (210 - 20) * UnidadesPorMm;
     TBanda& cabecalho =
-        pagina.NovaBanda(ETipoBanda::CabecalhoPagina, QStringLiteral("Cabecalho"), 74);
+        pagina.NovaBanda(TTipoBanda::CabecalhoPagina, QStringLiteral("Cabecalho"), 74);
     TMemo& titulo = cabecalho.NovoMemo(QStringLiteral("Titulo"), QRectF(0, 0, largura, 24),
                                        QStringLiteral("Sócios ativos"));
     titulo.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 14);
     titulo.Fonte.Negrito = true;
     titulo.Expressoes = false;
-    TBanda& dados = pagina.NovaBanda(ETipoBanda::Dados, QStringLiteral("Dados"), 18);
+    TBanda& dados = pagina.NovaBanda(TTipoBanda::Dados, QStringLiteral("Dados"), 18);
     dados.Conjunto = QStringLiteral("Lista");
     dados.Esticar = true;
     DisporColunas(cabecalho, 46, 28, dados,
@@ -463,11 +565,11 @@ void CapturarPrevia(const QString& AArquivoPng) {
                    {QStringLiteral("Nome"), QStringLiteral("c0"), 300},
                    {QStringLiteral("Matrícula"), QStringLiteral("c1"), 100},
                    {QStringLiteral("Categoria"), QStringLiteral("c2"), largura - 434}});
-    TBanda& rodape = pagina.NovaBanda(ETipoBanda::RodapePagina, QStringLiteral("Rodape"), 20);
+    TBanda& rodape = pagina.NovaBanda(TTipoBanda::RodapePagina, QStringLiteral("Rodape"), 20);
     TMemo& numero = rodape.NovoMemo(QStringLiteral("Pagina"), QRectF(0, 2, largura, 18),
                                     QStringLiteral("Página [Page#] de [TotalPages#]"));
     numero.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 8);
-    numero.Alinhamento = EAlinhamento::Direita;
+    numero.Alinhamento = TAlinhamento::Direita;
     if (!relatorio.Preparar())
         throw ERelatorio(relatorio.Erros().join(QLatin1Char('\n')));
 

@@ -3,15 +3,18 @@
 // The preview window of a prepared report: print, export to PDF, zoom, find and page
 // navigation. Modal and maximised when shown with Mostrar. Any button can be hidden.
 
+#include "platform/uDialogos.h"
 #include "report/uRelatorio.h"
 
 #include <QDialog>
 #include <QFlags>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QRectF>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -20,7 +23,7 @@ class QScrollArea;
 class QSpinBox;
 class QToolButton;
 
-enum class EBotaoPrevia : unsigned {
+enum class TBotaoPrevia : unsigned {
     Imprimir = 1 << 0,
     ExportarPdf = 1 << 1,
     DiminuirZoom = 1 << 2,
@@ -34,17 +37,17 @@ enum class EBotaoPrevia : unsigned {
     ProximaPagina = 1 << 10,
     UltimaPagina = 1 << 11,
 };
-Q_DECLARE_FLAGS(TBotoesPrevia, EBotaoPrevia)
+Q_DECLARE_FLAGS(TBotoesPrevia, TBotaoPrevia)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TBotoesPrevia)
 
 // All zoom buttons, and all navigation controls, for hiding a group at once.
 constexpr TBotoesPrevia BotoesZoom = TBotoesPrevia::fromInt(
-    unsigned(EBotaoPrevia::DiminuirZoom) | unsigned(EBotaoPrevia::AumentarZoom) |
-    unsigned(EBotaoPrevia::LarguraPagina) | unsigned(EBotaoPrevia::PaginaInteira));
+    unsigned(TBotaoPrevia::DiminuirZoom) | unsigned(TBotaoPrevia::AumentarZoom) |
+    unsigned(TBotaoPrevia::LarguraPagina) | unsigned(TBotaoPrevia::PaginaInteira));
 constexpr TBotoesPrevia BotoesNavegacao = TBotoesPrevia::fromInt(
-    unsigned(EBotaoPrevia::PrimeiraPagina) | unsigned(EBotaoPrevia::PaginaAnterior) |
-    unsigned(EBotaoPrevia::NumeroPagina) | unsigned(EBotaoPrevia::ProximaPagina) |
-    unsigned(EBotaoPrevia::UltimaPagina));
+    unsigned(TBotaoPrevia::PrimeiraPagina) | unsigned(TBotaoPrevia::PaginaAnterior) |
+    unsigned(TBotaoPrevia::NumeroPagina) | unsigned(TBotaoPrevia::ProximaPagina) |
+    unsigned(TBotaoPrevia::UltimaPagina));
 
 class TVistaPagina;
 
@@ -56,15 +59,16 @@ public:
                          QWidget* AParent = nullptr);
     ~TFormPrevia() override;
 
-    // Opens the window modally and maximised.
+    // Opens the window modally and maximised; ADialogos as for SetDialogos, and the window
+    // itself runs through them.
     static void Mostrar(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos = {},
-                        QWidget* AParent = nullptr);
+                        QWidget* AParent = nullptr, std::shared_ptr<IDialogos> ADialogos = {});
 
-    // Seams for the dialogs (tests replace them): the PDF file to write (empty: cancelled),
-    // the print dialog (false: cancelled), and how an error is shown.
-    std::function<QString(const QString& ASugerido)> AoPedirArquivoPdf;
-    std::function<bool(QPrinter& AImpressora)> AoConfirmarImpressao;
-    std::function<void(const QString& AMensagem)> AoMostrarErro;
+    // What the window asks through: the PDF file to write (empty: cancelled), the print dialog
+    // (false: cancelled) and its error messages (warning boxes). None: the window's own
+    // standard dialogs.
+    void SetDialogos(std::shared_ptr<IDialogos> ADialogos);
+    IDialogos& Dialogos() const { return *FDialogos; }
 
     int PaginaAtual() const { return FPagina; } // 0-based
     int TotalPaginas() const;
@@ -80,9 +84,13 @@ public:
     int Localizar(const QString& ATexto);
     void LocalizarProximo();
     QString Situacao() const;
+    // The widget that shows the sheet, and where a box of the current page (in report units)
+    // lies on it.
+    QWidget* Vista() const;
+    QRect AreaNaVista(const QRectF& AArea) const;
     void Imprimir();
     void ExportarPdf();
-    bool BotaoVisivel(EBotaoPrevia ABotao) const;
+    bool BotaoVisivel(TBotaoPrevia ABotao) const;
 
 protected:
     void showEvent(QShowEvent* AEvento) override;
@@ -93,7 +101,7 @@ private:
         int Pagina;
         QRectF Area;
     };
-    QToolButton* Botao(EBotaoPrevia ABotao, const QString& ATexto, const QString& ADica,
+    QToolButton* Botao(TBotaoPrevia ABotao, const QString& ATexto, const QString& ADica,
                        std::function<void()> AAcao);
     void Atualizar();
     void Erro(const QString& AMensagem);
@@ -101,12 +109,13 @@ private:
 
     const TRelatorio& FRelatorio;
     TBotoesPrevia FOcultos;
+    std::shared_ptr<IDialogos> FDialogos;
     int FPagina = 0;
     double FZoom = 1;
     bool FAjustado = false;
     QList<TAchado> FAchados;
     int FAchado = -1;
-    QList<QPair<EBotaoPrevia, QWidget*>> FBotoes;
+    QList<QPair<TBotaoPrevia, QWidget*>> FBotoes;
     QScrollArea* FRolagem = nullptr;
     TVistaPagina* FVista = nullptr;
     QSpinBox* FNumero = nullptr;

@@ -1,6 +1,8 @@
 #include "app/uPrograma.h"
 #include "platform/uIni.h"
 
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <map>
@@ -46,6 +48,32 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
                     .match(VersaoDoPrograma())
                     .hasMatch());
+    }
+
+    void traducoesDoQt() {
+        const auto desfazer = [] { return QCoreApplication::translate("QLineEdit", "&Undo"); };
+        // Without the files the texts stay as they are, and nothing is reported.
+        QTemporaryDir vazia;
+        QVERIFY(!CarregarTraducoes(vazia.path()));
+        QCOMPARE(desfazer(), QStringLiteral("&Undo"));
+        // The system's Qt translations (a package of scripts/pacotes.txt).
+        QVERIFY(CarregarTraducoes());
+        QCOMPARE(desfazer(), QStringLiteral("&Desfazer"));
+        QCOMPARE(QCoreApplication::translate("QLineEdit", "Select All"),
+                 QStringLiteral("Selecionar tudo"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"),
+                 QStringLiteral("Procurar em:"));
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimir"));
+    }
+
+    void titulosDasJanelas() {
+        PrepararAplicacao();
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Tarvelim"));
+        // No display name of its own (it follows the application name), so the platform
+        // appends nothing to the windows' titles.
+        QCoreApplication::setApplicationName(QStringLiteral("outro"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("outro"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tarvelim"));
     }
 
     void opcoes_data() {
@@ -172,6 +200,34 @@ private slots:
         QCOMPARE(obtido.Servidor, esperado.Servidor);
         QCOMPARE(obtido.Ca, esperado.Ca);
         QCOMPARE(obtido.Atualizacao, esperado.Atualizacao);
+    }
+
+    // Help, version and a wrong command line answer on a machine without any display.
+    void linhaDeComandoSemTela_data() {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("saida");
+        QTest::newRow("--version") << QStringList{"--version"} << 0
+                                   << QStringLiteral("tarvelim %1\n").arg(VersaoDoPrograma());
+        QTest::newRow("-v") << QStringList{"-v"} << 0
+                            << QStringLiteral("tarvelim %1\n").arg(VersaoDoPrograma());
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << TextoDeAjuda() + "\n";
+        QTest::newRow("--ajuda") << QStringList{"--ajuda"} << 0 << TextoDeAjuda() + "\n";
+        QTest::newRow("desconhecida") << QStringList{"--porta"} << 2 << "";
+    }
+    void linhaDeComandoSemTela() {
+        QFETCH(QStringList, argumentos);
+        QProcess programa;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        ambiente.remove(QStringLiteral("DISPLAY"));
+        ambiente.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        programa.setProcessEnvironment(ambiente);
+        programa.start(QStringLiteral(TARVELIM_BINARIOS "/app/tarvelim"), argumentos);
+        QVERIFY(programa.waitForFinished(30000));
+        QCOMPARE(programa.exitStatus(), QProcess::NormalExit);
+        QTEST(programa.exitCode(), "codigo");
+        QTEST(QString::fromUtf8(programa.readAllStandardOutput()), "saida");
     }
 };
 

@@ -300,7 +300,7 @@ void TTesteMensalidades::respostaPerdida() {
     } catch (const EZuviErro& e) {
         codigo = e.Codigo();
     }
-    QCOMPARE(codigo, QStringLiteral("sem_conexao"));
+    QCOMPARE(codigo, QString::fromLatin1(CodigoErro::SemConexao));
 
     QString obtido;
     try {

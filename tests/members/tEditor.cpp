@@ -7,17 +7,20 @@
 #include "members/uPaginaEdicao.h"
 #include "records/uFormularios.h"
 #include "records/uServicos.h"
+#include "tests/apoio/uDialogosTeste.h"
 #include "ui/uImagem.h"
 #include "ui/uMensagem.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <typeinfo>
@@ -172,18 +175,21 @@ protected:
     }
 };
 
+// The context's dialogs replaced by a test set.
+std::shared_ptr<TDialogosTeste> DialogosDe(TContexto& AContexto) {
+    auto dialogos = std::make_shared<TDialogosTeste>();
+    AContexto.DefinirDialogos(dialogos);
+    return dialogos;
+}
+
+// The editor alone runs outside a session: whatever it might show goes to the presenter.
 struct TCaixas {
     QStringList Textos;
-    std::deque<bool> Respostas;
     TApresentador Anterior;
     TCaixas() {
         Anterior = DefinirApresentador([this](TCaixa, const QString& ATexto) {
             Textos << ATexto;
-            if (Respostas.empty())
-                return true;
-            const bool r = Respostas.front();
-            Respostas.pop_front();
-            return r;
+            return true;
         });
     }
     ~TCaixas() { DefinirApresentador(Anterior); }
@@ -208,6 +214,7 @@ private slots:
     void grade_data();
     void grade();
     void botaoDoGrupo();
+    void gradeNaoMudaComABarra();
     void filhos();
     void cep_data();
     void cep();
@@ -233,6 +240,11 @@ void TTesteEditor::cartoes() {
     QVERIFY(editor.Painel(1) == nullptr); // created when first shown
     QCOMPARE(Titulos(*editor.Painel(0)), (QStringList{"g1", "g2", "g1"}));
     QCOMPARE(editor.Painel(0)->Cartoes()[2]->Controles().size(), 2);
+    // A screen reader hears each card as a group named by its title.
+    QAccessibleInterface* cartao =
+        QAccessible::queryAccessibleInterface(editor.Painel(0)->Cartoes()[1]);
+    QCOMPARE(cartao->role(), QAccessible::Grouping);
+    QCOMPARE(cartao->text(QAccessible::Name), QStringLiteral("g2"));
     editor.Abas()->SetAtual(1);
     QCOMPARE(Titulos(*editor.Painel(1)), QStringList{"g1"});
     QVERIFY(!editor.Painel(0)->isVisibleTo(&editor));
@@ -243,27 +255,30 @@ void TTesteEditor::controles_data() {
     QTest::addColumn<QString>("campo");
     QTest::addColumn<QString>("classe");
     QTest::addColumn<int>("altura");
+    QTest::addColumn<bool>("avisa"); // reports the user's changes to the editor
     QTest::newRow("long") << "x=3l"
-                          << "TCampoLongo" << 112;
+                          << "TCampoLongo" << 112 << false;
     QTest::newRow("choice") << "x=1o"
-                            << "TCampoOpcao" << 64;
+                            << "TCampoOpcao" << 64 << true;
     QTest::newRow("password") << "x=1s"
-                              << "TCampoSenha" << 64;
+                              << "TCampoSenha" << 64 << false;
     QTest::newRow("masked") << "x=1m"
-                            << "TCampoMascara" << 64;
+                            << "TCampoMascara" << 64 << true;
     QTest::newRow("date (masked)") << "x=1d"
-                                   << "TCampoMascara" << 64;
+                                   << "TCampoMascara" << 64 << true;
     QTest::newRow("plain") << "x=1"
-                           << "TCampo" << 64;
+                           << "TCampo" << 64 << false;
 }
 
 void TTesteEditor::controles() {
     QFETCH(QString, campo);
     QFETCH(QString, classe);
     QFETCH(int, altura);
+    QFETCH(bool, avisa);
     const TFormularioTexto f(QStringLiteral("A/g:") + campo);
     TCartaoGrupo cartao(nullptr, QStringLiteral("g"));
-    cartao.Incluir(*f.Campos()[0], {});
+    QList<TCampoBase*> avisados;
+    cartao.Incluir(*f.Campos()[0], [&avisados](TCampoBase* AControle) { avisados << AControle; });
     TCampoBase* v = cartao.Visual(QStringLiteral("x"));
     QVERIFY(v != nullptr);
     QVERIFY(cartao.Visual(QStringLiteral("X")) == nullptr);
@@ -284,6 +299,12 @@ void TTesteEditor::controles() {
         QCOMPARE(senha->Rotulo(), QStringLiteral("X"));
     else
         QCOMPARE(v->Caption(), QStringLiteral("X"));
+    // The user's change: a pick in a choice, a digit typed elsewhere.
+    if (auto* opcao = dynamic_cast<TCampoOpcao*>(v))
+        opcao->Escolher(QStringLiteral("dois"));
+    else
+        QTest::keyClicks(v->Editor(), QStringLiteral("1"));
+    QCOMPARE(avisados, avisa ? QList<TCampoBase*>{v} : QList<TCampoBase*>{});
 }
 
 void TTesteEditor::grade_data() {
@@ -361,6 +382,32 @@ void TTesteEditor::botaoDoGrupo() {
     QCOMPARE(cliques, 1);
     editor.Abas()->SetAtual(1);
     QVERIFY(editor.Painel(1)->Cartao(QStringLiteral("g2"))->Acao() != nullptr);
+}
+
+void TTesteEditor::gradeNaoMudaComABarra() {
+    TEditorRegistro editor(nullptr, nullptr, QStringLiteral("Trocar foto"));
+    editor.resize(1000, 4000);
+    editor.Editar(Registro(Socio(), R"({"nome":"Ana"})"), QStringLiteral("Ana"), QString());
+    editor.show();
+    TPainelAba* painel = editor.PainelAtual();
+    auto larguras = [painel] {
+        QList<int> l;
+        for (const TCartaoGrupo* c : painel->Cartoes())
+            l << c->width();
+        return l;
+    };
+    QVERIFY(!painel->verticalScrollBar()->isVisible());
+    const QList<int> semBarra = larguras();
+    // The room of the scroll bar and a margin of 8 are kept free while the bar is hidden.
+    QCOMPARE(semBarra.value(0), painel->width() -
+                                    painel->style()->pixelMetric(QStyle::PM_ScrollBarExtent) -
+                                    Escala(8));
+
+    editor.resize(1000, 500); // the cards no longer fit
+    QCoreApplication::processEvents();
+    QVERIFY(painel->verticalScrollBar()->isVisible());
+    QCOMPARE(larguras(), semBarra);
+    QVERIFY(semBarra.value(0) <= painel->viewport()->width());
 }
 
 void TTesteEditor::filhos() {
@@ -445,8 +492,8 @@ void TTesteEditor::cep() {
 }
 
 void TTesteEditor::cepComSessaoRecusada() {
-    TCaixas caixas;
     TContexto contexto(std::make_shared<TSessaoFalsa>(std::make_shared<TApiRecusada>()));
+    const auto caixas = DialogosDe(contexto);
     QStringList recusas;
     contexto.AoRecusarSessao = [&](const QString& AMensagem) { recusas << AMensagem; };
     TPaginaTeste pagina(contexto);
@@ -457,7 +504,7 @@ void TTesteEditor::cepComSessaoRecusada() {
     auto* cep = static_cast<TCampoMascara*>(pagina.Editor()->Visual(QStringLiteral("cep")));
     QTest::keyClicks(cep->Edicao(), QStringLiteral("68600000"));
     QTRY_COMPARE(recusas, QStringList{QStringLiteral("Entre para continuar.")});
-    QVERIFY(caixas.Textos.isEmpty());
+    QVERIFY(caixas->Textos().isEmpty());
 }
 
 void TTesteEditor::senhaEMemo() {
@@ -518,9 +565,9 @@ void TTesteEditor::salvar() {
     QFETCH(QString, aviso);
     QFETCH(int, perguntas);
     QFETCH(bool, gravou);
-    TCaixas caixas;
-    caixas.Respostas = {resposta};
     TContexto contexto(std::make_shared<TSessaoFalsa>());
+    const auto caixas = DialogosDe(contexto);
+    caixas->Respostas = {resposta};
     TPaginaTeste pagina(contexto);
     pagina.resize(1100, 760);
     pagina.Editor()->Editar(Registro(Socio(), R"({"nome":"Ana","cpf":"12345678901"})"),
@@ -531,9 +578,9 @@ void TTesteEditor::salvar() {
             ->SetTexto(mudanca.section(QLatin1Char('='), 1));
     pagina.Editor()->Salvar()->Clicar();
     QCOMPARE(pagina.Editor()->Aviso(), aviso);
-    QCOMPARE(caixas.Textos.size(), perguntas);
+    QCOMPARE(caixas->Textos().size(), perguntas);
     if (perguntas > 0)
-        QCOMPARE(caixas.Textos[0],
+        QCOMPARE(caixas->Textos()[0],
                  QStringLiteral("Confira antes de salvar:\n\nData de nascimento: use uma data "
                                 "válida, no formato dd/mm/aaaa.\n\nSalvar assim mesmo?"));
     if (gravou) {
@@ -550,15 +597,15 @@ void TTesteEditor::salvar() {
 }
 
 void TTesteEditor::falhaAoSalvar() {
-    TCaixas caixas;
     TContexto contexto(std::make_shared<TSessaoFalsa>());
+    const auto caixas = DialogosDe(contexto);
     TPaginaTeste pagina(contexto);
     *pagina.FalharGravacao = true;
     pagina.Editor()->Editar(Registro(Socio(), R"({"nome":"Ana"})"), QStringLiteral("Ana"),
                             QString());
     pagina.Editor()->Visual(QStringLiteral("apelido"))->SetTexto(QStringLiteral("Preta"));
     pagina.ClicouSalvar();
-    QTRY_COMPARE(caixas.Textos, QStringList{QStringLiteral("Falha ao gravar.")});
+    QTRY_COMPARE(caixas->Textos(), QStringList{QStringLiteral("Falha ao gravar.")});
     QVERIFY(pagina.Editor()->isEnabled());
     QCOMPARE(pagina.Gravou_, 0);
     QVERIFY(pagina.Editor()->Registro()->Mudou());
@@ -579,9 +626,9 @@ void TTesteEditor::cancelar() {
     QFETCH(bool, resposta);
     QFETCH(int, perguntas);
     QFETCH(int, cancelou);
-    TCaixas caixas;
-    caixas.Respostas = {resposta};
     TContexto contexto(std::make_shared<TSessaoFalsa>());
+    const auto caixas = DialogosDe(contexto);
+    caixas->Respostas = {resposta};
     TPaginaTeste pagina(contexto);
     pagina.show();
     pagina.Editor()->Editar(Registro(Socio(), R"({"nome":"Ana"})"), QStringLiteral("Ana"),
@@ -590,15 +637,15 @@ void TTesteEditor::cancelar() {
         pagina.Editor()->Visual(QStringLiteral("apelido"))->SetTexto(QStringLiteral("Preta"));
     QCOMPARE(pagina.Pendente(), mudar);
     pagina.Editor()->Cancelar()->Clicar();
-    QCOMPARE(caixas.Textos.size(), perguntas);
+    QCOMPARE(caixas->Textos().size(), perguntas);
     if (perguntas > 0)
-        QCOMPARE(caixas.Textos[0], QStringLiteral("Descartar o que foi alterado?"));
+        QCOMPARE(caixas->Textos()[0], QStringLiteral("Descartar o que foi alterado?"));
     QCOMPARE(pagina.Cancelou_, cancelou);
 }
 
 void TTesteEditor::imagemInvalida() {
-    TCaixas caixas;
     TContexto contexto(std::make_shared<TSessaoFalsa>());
+    const auto caixas = DialogosDe(contexto);
     TPaginaTeste pagina(contexto);
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("foto.png"));
@@ -608,12 +655,11 @@ void TTesteEditor::imagemInvalida() {
     f.close();
     pagina.Editor()->Editar(Registro(Socio(), R"({"nome":"Ana"})"), QStringLiteral("Ana"),
                             QString());
-    TPaginaEdicao::DefinirEscolhaArquivo([&](QWidget*) { return arquivo; });
+    caixas->AoAbrirArquivo = [&](const QString&) { return arquivo; };
     pagina.Editor()->Trocar()->Clicar();
-    TPaginaEdicao::DefinirEscolhaArquivo({});
     QCOMPARE(pagina.Imagens, QStringList{arquivo});
-    QCOMPARE(caixas.Textos, QStringList{QStringLiteral(
-                                "Esta imagem não pôde ser lida. Use um arquivo JPG ou PNG.")});
+    QCOMPARE(caixas->Textos(), QStringList{QStringLiteral(
+                                   "Esta imagem não pôde ser lida. Use um arquivo JPG ou PNG.")});
     QVERIFY(!pagina.Editor()->Registro()->Mudou());
     QVERIFY(pagina.Editor()->Imagem()->Imagem() == nullptr);
 }

@@ -1,4 +1,5 @@
 #include "report/ui/uFormPrevia.h"
+#include "tests/apoio/uDialogosTeste.h"
 #include "tests/report/uAjudaRelatorio.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ private Q_SLOTS:
         QTest::newRow("nenhum") << 0 << QStringList{}
                                 << QStringList{"Imprimir na impressora padrão", "Última página"};
         QTest::newRow("impressao")
-            << int(EBotaoPrevia::Imprimir) << QStringList{"Imprimir na impressora padrão"}
+            << int(TBotaoPrevia::Imprimir) << QStringList{"Imprimir na impressora padrão"}
             << QStringList{"Gravar o relatório em um arquivo PDF"};
         QTest::newRow("zoom") << int(BotoesZoom)
                               << QStringList{"Diminuir o zoom", "Aumentar o zoom",
@@ -135,19 +136,60 @@ private Q_SLOTS:
         QCOMPARE(janela.Situacao(), QStringLiteral("\"inexistente\" não foi encontrado."));
     }
 
+    void achadoAtualEmDestaque() {
+        TFormPrevia janela(FRelatorio);
+        janela.resize(900, 700);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        const QString procurado = QStringLiteral("linha 1");
+        // The first page's matches, in the order the window goes through them.
+        QList<QRectF> areas;
+        for (const TItemPreparado& item : FRelatorio.PaginasPreparadas().front().Itens)
+            if (item.Tipo == TTipoItem::Texto &&
+                item.Texto.contains(procurado, Qt::CaseInsensitive))
+                areas << item.Area;
+        QVERIFY(areas.size() >= 2);
+        QVERIFY(janela.Localizar(procurado) >= 2);
+        QCOMPARE(janela.PaginaAtual(), 0);
+        // The colour most of a match's box is painted in, leaving out the glyphs.
+        const auto fundo = [&janela](const QRectF& AArea) {
+            const QImage foto = janela.Vista()->grab().toImage();
+            const QRect caixa = janela.AreaNaVista(AArea).adjusted(1, 1, -1, -1);
+            QHash<QRgb, int> vezes;
+            for (int y = caixa.top(); y <= caixa.bottom(); ++y)
+                for (int x = caixa.left(); x <= caixa.right(); ++x)
+                    if (const QColor cor = foto.pixelColor(x, y); cor.lightness() > 160)
+                        ++vezes[cor.rgb()];
+            QRgb maior = 0;
+            for (auto it = vezes.cbegin(); it != vezes.cend(); ++it)
+                if (it.value() > vezes.value(maior))
+                    maior = it.key();
+            return maior;
+        };
+        const QRgb atual = fundo(areas[0]);
+        const QRgb outro = fundo(areas[1]);
+        QVERIFY(atual != outro);
+        QVERIFY(atual != qRgb(255, 255, 255));
+        QVERIFY(outro != qRgb(255, 255, 255));
+        janela.LocalizarProximo();
+        QCOMPARE(fundo(areas[0]), outro);
+        QCOMPARE(fundo(areas[1]), atual);
+    }
+
     void exportarPropoeONome() {
         TFormPrevia janela(FRelatorio);
         QString sugerido;
         const QString destino = FPasta.filePath(QStringLiteral("exportado"));
-        janela.AoPedirArquivoPdf = [&](const QString& ASugerido) {
+        auto dialogos = std::make_shared<TDialogosTeste>();
+        dialogos->AoSalvarArquivo = [&](const QString& ASugerido) {
             sugerido = ASugerido;
             return destino;
         };
-        QStringList erros;
-        janela.AoMostrarErro = [&](const QString& AMensagem) { erros << AMensagem; };
+        janela.SetDialogos(dialogos);
         janela.show();
         QTest::mouseClick(Controle(janela, QStringLiteral("Gravar o relatório em um arquivo PDF")),
                           Qt::LeftButton);
+        const QStringList erros = dialogos->Textos();
         QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
         QVERIFY(sugerido.endsWith(QStringLiteral("/Sócios_ ativos.pdf")));
         QVERIFY(QFileInfo(destino + QStringLiteral(".pdf")).size() > 0);
@@ -155,15 +197,16 @@ private Q_SLOTS:
 
     void exportarComFalhaMostraOErro() {
         TFormPrevia janela(FRelatorio);
-        janela.AoPedirArquivoPdf = [&](const QString&) {
+        auto dialogos = std::make_shared<TDialogosTeste>();
+        dialogos->AoSalvarArquivo = [&](const QString&) {
             return FPasta.filePath(QStringLiteral("nao/existe.pdf"));
         };
-        QStringList erros;
-        janela.AoMostrarErro = [&](const QString& AMensagem) { erros << AMensagem; };
+        janela.SetDialogos(dialogos);
         janela.show();
         janela.findChild<QSpinBox*>(); // the window stays usable after the error
         QTest::mouseClick(Controle(janela, QStringLiteral("Gravar o relatório em um arquivo PDF")),
                           Qt::LeftButton);
+        const QStringList erros = dialogos->Avisos();
         QCOMPARE(erros.size(), 1);
         QVERIFY(erros.first().startsWith(QStringLiteral("Não foi possível gravar o arquivo")));
     }
@@ -172,7 +215,9 @@ private Q_SLOTS:
         TFormPrevia janela(FRelatorio);
         const QString destino = FPasta.filePath(QStringLiteral("impresso.pdf"));
         QString documento;
-        janela.AoConfirmarImpressao = [&](QPrinter& AImpressora) {
+        auto dialogos = std::make_shared<TDialogosTeste>();
+        janela.SetDialogos(dialogos);
+        dialogos->AoImprimir = [&](QPrinter& AImpressora) {
             documento = AImpressora.docName();
             AImpressora.setOutputFormat(QPrinter::PdfFormat);
             AImpressora.setOutputFileName(destino);
@@ -183,6 +228,29 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QCOMPARE(documento, QStringLiteral("Sócios: ativos"));
         QVERIFY(QFileInfo(destino).size() > 0);
+    }
+
+    // Mostrar runs the window through the dialogs it is given, which the window then asks.
+    void mostrarPelosDialogos() {
+        auto dialogos = std::make_shared<TDialogosTeste>();
+        QString titulo;
+        bool maximizada = false;
+        QStringList sugeridos;
+        dialogos->AoSalvarArquivo = [&](const QString& ASugerido) {
+            sugeridos << ASugerido;
+            return QString();
+        };
+        dialogos->AoExecutar = [&](QDialog& AJanela) {
+            titulo = AJanela.windowTitle();
+            maximizada = AJanela.windowState().testFlag(Qt::WindowMaximized);
+            static_cast<TFormPrevia&>(AJanela).ExportarPdf();
+            return int(QDialog::Accepted);
+        };
+        TFormPrevia::Mostrar(FRelatorio, {}, nullptr, dialogos);
+        QCOMPARE(titulo, QStringLiteral("Visualização - Sócios: ativos"));
+        QVERIFY(maximizada);
+        QCOMPARE(sugeridos.size(), 1);
+        QVERIFY(dialogos->Mostradas.isEmpty());
     }
 
     void captura() {

@@ -13,6 +13,7 @@
 #include "ui/uComponentes.h"
 #include "ui/uMensagem.h"
 #include "update/uFormAtualizacao.h"
+#include "users/uPaginaUsuarios.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -203,6 +204,11 @@ QList<TCaptura> CapturasDoPrograma() {
         {QStringLiteral("entidade"),
          [](TCapturas& C) {
              CapturarEntidade(C.Sessao(), C.Dialogos(),
+                              [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
+        {QStringLiteral("usuarios"),
+         [](TCapturas& C) {
+             CapturarUsuarios(C.Sessao(), C.Dialogos(),
                               [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
     };

@@ -1,6 +1,7 @@
 #include "app/uPaginas.h"
 
 #include "entity/uDefinicaoEntidade.h"
+#include "users/uDefinicaoUsuarios.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ QList<TDefinicaoPagina> PaginasDoPrograma() {
         Ausente("modelos", "Modelos", TIcone::Editar, true, mdModelos,
                 "Os documentos da entidade saem destes modelos (.fr3)"),
         DefinicaoPaginaEntidade(),
-        Ausente("usuarios", "Usuários", TIcone::Cadeado, true, mdUsuarios,
-                "Quem entra no sistema e o que cada um pode fazer"),
+        DefinicaoPaginaUsuarios(),
     };
 }
 

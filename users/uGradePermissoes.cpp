@@ -110,11 +110,12 @@ void TGradePermissoes::Desenhar(QPainter& ACanvas) const {
                             CorSelecao, CorBordaSelecao);
             const bool tem = FUsuario.Pode(Chave(i, alterar));
             const bool livre = Livre(i, alterar);
-            const QRect marca(celula.left() + Escala(8), celula.top(), Escala(20),
-                              celula.height());
+            const QRect marca(celula.left() + Escala(8), celula.top(), Escala(20), celula.height());
             DesenharIcone(ACanvas, tem ? TIcone::CaixaMarcada : TIcone::CaixaVazia, marca,
                           ftUmaLinha | ftCentroV | ftCentroH, 11,
-                          !livre ? CorBorda : tem ? CorDestaque : CorApoio);
+                          !livre ? CorBorda
+                          : tem  ? CorDestaque
+                                 : CorApoio);
             const QRect rotulo(marca.left() + Escala(24), celula.top(),
                                std::max(0, celula.right() - marca.left() - Escala(24)),
                                celula.height());

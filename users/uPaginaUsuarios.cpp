@@ -15,7 +15,8 @@
 
 namespace {
 
-const QString CDescartar = QStringLiteral("As alterações deste usuário não foram salvas. Descartar?");
+const QString CDescartar =
+    QStringLiteral("As alterações deste usuário não foram salvas. Descartar?");
 
 } // namespace
 
@@ -39,11 +40,12 @@ TPaginaUsuarios::TPaginaUsuarios(QWidget* APai, TContexto& AContexto,
       FLogin(new TCampo(FDireita, QStringLiteral("Login"))),
       FPerfil(new TCampoOpcao(FDireita, QStringLiteral("Perfil"), FAlcance.PerfisOferecidos())),
       FSenha(new TCampoSenha(FDireita)),
-      FDica(TRotulo::Novo(FDireita,
-                          QStringLiteral("A senha tem 10 caracteres ou mais, com letras e números.\n"
-                                         "Trocar o perfil refaz as permissões.\n"
-                                         "Só Administrador e Gestor cuidam dos usuários."),
-                          TamanhoApoio, CorApoio, false)),
+      FDica(
+          TRotulo::Novo(FDireita,
+                        QStringLiteral("A senha tem 10 caracteres ou mais, com letras e números.\n"
+                                       "Trocar o perfil refaz as permissões.\n"
+                                       "Só Administrador e Gestor cuidam dos usuários."),
+                        TamanhoApoio, CorApoio, false)),
       FGrade(new TGradePermissoes(FDireita)),
       FRecado(TRotulo::Novo(FDireita, QString(), TamanhoApoio, CorSucesso, false)),
       FBloquear(new TBotao(FDireita, QStringLiteral("Bloquear"), ebSecundario)),
@@ -243,16 +245,17 @@ void TPaginaUsuarios::ClicouBloquear() {
         return;
     }
     const bool ativar = !FOriginal.Ativo;
-    if (!ativar && !Confirmar(dialogos, QStringLiteral("Bloquear ") + FOriginal.Nome +
-                                            QStringLiteral("? O usuário deixa de entrar no sistema.")))
+    if (!ativar &&
+        !Confirmar(dialogos, QStringLiteral("Bloquear ") + FOriginal.Nome +
+                                 QStringLiteral("? O usuário deixa de entrar no sistema.")))
         return;
     FCarregando = false;
     FGravando = true;
     AtualizarEstado();
     const QString id = FOriginal.Id;
-    Executor().Executar([servico = FServico, usuario = FOriginal,
-                         ativar] { servico->Ativar(usuario, ativar); },
-                        [this, id] { Carregar(id, QString(), true); });
+    Executor().Executar(
+        [servico = FServico, usuario = FOriginal, ativar] { servico->Ativar(usuario, ativar); },
+        [this, id] { Carregar(id, QString(), true); });
 }
 
 void TPaginaUsuarios::ClicouCopiar() {
@@ -307,9 +310,8 @@ void TPaginaUsuarios::AtualizarEstado() {
     }
     FDica->setVisible(dados);
     FGrade->setVisible(FAberto && !dados);
-    FGrade->SetLiberada([this, alcanca](const QString& AChave) {
-        return alcanca && FAlcance.PodeDar(AChave);
-    });
+    FGrade->SetLiberada(
+        [this, alcanca](const QString& AChave) { return alcanca && FAlcance.PodeDar(AChave); });
     FBloquear->SetCaption(FOriginal.Ativo ? QStringLiteral("Bloquear") : QStringLiteral("Ativar"));
     FBloquear->setVisible(FAberto && !novo);
     FBloquear->setEnabled(alcanca);

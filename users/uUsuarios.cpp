@@ -85,8 +85,8 @@ QStringList PermissoesPadrao(const QString& APerfil) {
     if (p == QLatin1String("owner") || p == QLatin1String("admin"))
         p = QStringLiteral("administrador");
     const bool gestao = p == QLatin1String("administrador") || p == QLatin1String("gestor");
-    static const QStringList soDaGestao = {QStringLiteral("dashboard"), QStringLiteral("financeiro"),
-                                           QStringLiteral("usuarios"),
+    static const QStringList soDaGestao = {QStringLiteral("dashboard"),
+                                           QStringLiteral("financeiro"), QStringLiteral("usuarios"),
                                            QStringLiteral("configuracoes")};
     static const QStringList doOperador = {
         QStringLiteral("representados"), QStringLiteral("producoes"), QStringLiteral("documentos"),
@@ -98,9 +98,10 @@ QStringList PermissoesPadrao(const QString& APerfil) {
         lista << area.Ver();
         if (area.Alterar().isEmpty())
             continue;
-        const bool escreve = p == QLatin1String("administrador") ||
-                             (p == QLatin1String("gestor") && area.Chave != QLatin1String("usuarios")) ||
-                             (p == QLatin1String("operador") && doOperador.contains(area.Chave));
+        const bool escreve =
+            p == QLatin1String("administrador") ||
+            (p == QLatin1String("gestor") && area.Chave != QLatin1String("usuarios")) ||
+            (p == QLatin1String("operador") && doOperador.contains(area.Chave));
         if (escreve)
             lista << area.Alterar();
     }
@@ -236,7 +237,8 @@ void TAlcance::Limitar(TUsuario& AUsuario) const {
     AUsuario.Permissoes.removeIf([this](const QString& p) { return !PodeDar(p); });
     // A write key does not stay without its read key.
     for (const TAreaPermissao& area : CatalogoPermissoes())
-        if (!area.Alterar().isEmpty() && AUsuario.Pode(area.Alterar()) && !AUsuario.Pode(area.Ver()))
+        if (!area.Alterar().isEmpty() && AUsuario.Pode(area.Alterar()) &&
+            !AUsuario.Pode(area.Ver()))
             AUsuario.Permissoes.removeOne(area.Alterar());
 }
 
@@ -248,14 +250,15 @@ QList<TUsuario> TUsuarioServico::Listar() {
     LerTudo(
         [caminho] {
             std::shared_ptr<IConsulta> q = TConsulta::Em(caminho);
-            q->Campos({QStringLiteral("nome"), QStringLiteral("username"),
-                       QStringLiteral("perfil"), QStringLiteral("permissoes"),
-                       QStringLiteral("permissions"), QStringLiteral("ativo")});
+            q->Campos({QStringLiteral("nome"), QStringLiteral("username"), QStringLiteral("perfil"),
+                       QStringLiteral("permissoes"), QStringLiteral("permissions"),
+                       QStringLiteral("ativo")});
             return q;
         },
         [&usuarios](const IResultado& AResultado, int AIndice) {
             const TJson* dados = AResultado.Dados(AIndice);
-            usuarios.append(TUsuario::Ler(AResultado.Id(AIndice), dados ? *dados : TJson::object()));
+            usuarios.append(
+                TUsuario::Ler(AResultado.Id(AIndice), dados ? *dados : TJson::object()));
         });
     std::stable_sort(usuarios.begin(), usuarios.end(), [](const TUsuario& A, const TUsuario& B) {
         return FormaDeBusca(A.Nome).compare(FormaDeBusca(B.Nome)) < 0;
@@ -301,10 +304,10 @@ QString TUsuarioServico::Gravar(const TUsuario& AUsuario, const QString& ASenha)
     if (!AUsuario.Id.isEmpty())
         pedido["userId"] = JsonChave(AUsuario.Id);
     pedido["tenantId"] = JsonChave(FSessao->TenantId());
-    const TJson resposta = FSessao->Api()->Chamar(
-        AUsuario.Id.isEmpty() ? QStringLiteral("createTenantInternalUser")
-                              : QStringLiteral("updateTenantInternalUser"),
-        std::move(pedido));
+    const TJson resposta =
+        FSessao->Api()->Chamar(AUsuario.Id.isEmpty() ? QStringLiteral("createTenantInternalUser")
+                                                     : QStringLiteral("updateTenantInternalUser"),
+                               std::move(pedido));
     return JsonTexto(resposta, "userId");
 }
 

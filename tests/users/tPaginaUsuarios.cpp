@@ -21,7 +21,8 @@
 namespace {
 
 const QString CSenha = QStringLiteral("senha12345a");
-const QString CDescartar = QStringLiteral("As alterações deste usuário não foram salvas. Descartar?");
+const QString CDescartar =
+    QStringLiteral("As alterações deste usuário não foram salvas. Descartar?");
 
 int Linha(const char* AChave) {
     const QList<TAreaPermissao>& areas = CatalogoPermissoes();
@@ -65,9 +66,7 @@ struct TCena {
     }
     TPaginaUsuarios& P() { return *Pagina; }
     // Until nothing runs in the background.
-    void Esperar() {
-        QTRY_VERIFY_WITH_TIMEOUT(!Pagina->Carregando() && !Pagina->Ocupada(), 20000);
-    }
+    void Esperar() { QTRY_VERIFY_WITH_TIMEOUT(!Pagina->Carregando() && !Pagina->Ocupada(), 20000); }
     int Indice(const QString& ALogin) const {
         for (int i = 0; i < Pagina->Usuarios().size(); ++i)
             if (Pagina->Usuarios()[i].Login == ALogin)
@@ -150,17 +149,17 @@ private slots:
             << QStringList{"representados.ler", "representados.editar", "recursos.ler"}
             << QStringList{"recursos.ler"};
         QTest::newRow("ticking Receber ticks its Ver")
-            << "mensalidades" << true << QStringList{} << QStringList{"mensalidades.editar",
-                                                                      "mensalidades.ler"};
+            << "mensalidades" << true << QStringList{}
+            << QStringList{"mensalidades.editar", "mensalidades.ler"};
         QTest::newRow("Alterar of the entity data is its read key")
             << "configuracoes" << false << QStringList{} << QStringList{"configuracoes.ler"};
         QTest::newRow("no write cell for the entity data")
             << "configuracoes" << true << QStringList{"configuracoes.ler"}
             << QStringList{"configuracoes.ler"};
-        QTest::newRow("no write cell for the panel") << "dashboard" << true << QStringList{}
-                                                     << QStringList{};
-        QTest::newRow("no write cell for the finances") << "financeiro" << true << QStringList{}
-                                                        << QStringList{};
+        QTest::newRow("no write cell for the panel")
+            << "dashboard" << true << QStringList{} << QStringList{};
+        QTest::newRow("no write cell for the finances")
+            << "financeiro" << true << QStringList{} << QStringList{};
     }
     void acionar() {
         QFETCH(QString, area);
@@ -370,11 +369,17 @@ private slots:
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("senha");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("short name") << "Al" << "" << "Informe o nome completo do usuário.";
+        QTest::newRow("short name") << "Al"
+                                    << ""
+                                    << "Informe o nome completo do usuário.";
         QTest::newRow("password ending in a blank")
-            << "Ana Lima" << "nova12345abc " << "A senha não pode começar nem terminar com espaço.";
+            << "Ana Lima"
+            << "nova12345abc "
+            << "A senha não pode começar nem terminar com espaço.";
         QTest::newRow("the backend's password rule")
-            << "Ana Lima" << "curta1" << "A senha tem 10 caracteres ou mais, com letras e números.";
+            << "Ana Lima"
+            << "curta1"
+            << "A senha tem 10 caracteres ou mais, com letras e números.";
     }
     void recusas() {
         QFETCH(QString, nome);
@@ -422,7 +427,8 @@ private slots:
         QCOMPARE(cena.Caixas->Perguntas(), QStringList{CDescartar});
         QCOMPARE(p.Original().Login, resposta ? QString("gestor") : QString("ana"));
         QCOMPARE(p.Lista()->Selecionado(), cena.Indice(resposta ? "gestor" : "ana"));
-        QCOMPARE(p.Nome()->Texto(), resposta ? QString("Ângela Gestora") : QString("Ana Lima Costa"));
+        QCOMPARE(p.Nome()->Texto(),
+                 resposta ? QString("Ângela Gestora") : QString("Ana Lima Costa"));
         if (resposta)
             return;
         p.ClicouNovo();
@@ -440,13 +446,14 @@ private slots:
         TCena cena;
         TPaginaUsuarios& p = cena.P();
         cena.Abrir("gestor");
-        TUsuarioServico(cena.Entrar("admin")).Gravar(
-            [&] {
-                TUsuario g = cena.Gravado("gestor");
-                g.Nome = "Ângela Gestora Reis";
-                return g;
-            }(),
-            {});
+        TUsuarioServico(cena.Entrar("admin"))
+            .Gravar(
+                [&] {
+                    TUsuario g = cena.Gravado("gestor");
+                    g.Nome = "Ângela Gestora Reis";
+                    return g;
+                }(),
+                {});
         p.Nome()->SetTexto("Outro Nome");
         p.Mostrar();
         QVERIFY(!p.Carregando());
@@ -481,9 +488,9 @@ private slots:
         QCOMPARE(p.Estado()->text(), QString("Bloqueado: não entra no sistema"));
         QCOMPARE(p.BotaoBloquear()->Caption(), QString("Ativar"));
         QVERIFY(p.Recado()->text().isEmpty());
-        QVERIFY_THROWS_EXCEPTION(EServidorTeste,
-                                 cena.Servidor.Entrar(cena.Tenant.Codigo, "ana",
-                                                      cena.Tenant.Usuario("ana").Senha));
+        QVERIFY_THROWS_EXCEPTION(
+            EServidorTeste,
+            cena.Servidor.Entrar(cena.Tenant.Codigo, "ana", cena.Tenant.Usuario("ana").Senha));
         // Unblocking asks nothing.
         p.ClicouBloquear();
         cena.Esperar();
@@ -536,7 +543,8 @@ private slots:
             cena.Servidor.Falha(
                 {{"caminho", "/v1/fn/updateTenantInternalUser"},
                  {"status", 500},
-                 {"corpo", {{"error", {{"code", "internal"}, {"message", "Falha no servidor."}}}}}});
+                 {"corpo",
+                  {{"error", {{"code", "internal"}, {"message", "Falha no servidor."}}}}}});
         p.ClicouBloquear();
         // The page is shown again before the block's answer can arrive.
         p.Mostrar();

@@ -116,10 +116,10 @@ private slots:
         // Without a tenant document there is no code, and no error.
         TTenantTeste outro = FServidor.NovoTenant();
         auto api = std::make_shared<TZuviApi>(FServidor.Endereco(), FServidor.ArquivoCa());
-        auto sessao = std::make_shared<TSessao>(api, outro.Codigo, "admin",
-                                                outro.Usuarios.front().Senha);
-        FServidor.Gravar(TJson::array(
-            {{{"tipo", "delete"}, {"caminho", outro.Caminho().toStdString()}}}));
+        auto sessao =
+            std::make_shared<TSessao>(api, outro.Codigo, "admin", outro.Usuarios.front().Senha);
+        FServidor.Gravar(
+            TJson::array({{{"tipo", "delete"}, {"caminho", outro.Caminho().toStdString()}}}));
         QCOMPARE(TUsuarioServico(sessao).CodigoDaEntidade(), QString());
     }
 
@@ -223,18 +223,24 @@ private slots:
         const QString nome = "Informe o nome completo do usuário.";
         const QString login = "O login precisa de 3 caracteres ou mais, sem espaço.";
         const QString espaco = "A senha não pode começar nem terminar com espaço.";
-        QTest::newRow("short name") << "Al" << "alice" << true << CSenha << false << nome;
-        QTest::newRow("two-letter login") << "Alice Reis" << "al" << true << CSenha << false << login;
-        QTest::newRow("login with a space")
-            << "Alice Reis" << "ali ce" << true << CSenha << false << login;
+        QTest::newRow("short name") << "Al"
+                                    << "alice" << true << CSenha << false << nome;
+        QTest::newRow("two-letter login") << "Alice Reis"
+                                          << "al" << true << CSenha << false << login;
+        QTest::newRow("login with a space") << "Alice Reis"
+                                            << "ali ce" << true << CSenha << false << login;
         QTest::newRow("new user without a password")
-            << "Alice Reis" << "alice" << true << "" << false << "Informe a senha do usuário novo.";
+            << "Alice Reis"
+            << "alice" << true << "" << false << "Informe a senha do usuário novo.";
         QTest::newRow("password with a leading blank")
-            << "Alice Reis" << "alice" << true << " senha12345a" << false << espaco;
+            << "Alice Reis"
+            << "alice" << true << " senha12345a" << false << espaco;
         QTest::newRow("password with a trailing blank")
-            << "Alice Reis" << "alice" << false << "senha12345a\t" << false << espaco;
+            << "Alice Reis"
+            << "alice" << false << "senha12345a\t" << false << espaco;
         QTest::newRow("no permission")
-            << "Alice Reis" << "alice" << true << CSenha << true
+            << "Alice Reis"
+            << "alice" << true << CSenha << true
             << "Marque ao menos uma permissão. Para impedir a entrada, use Bloquear.";
     }
     void recusasDoCliente() {
@@ -341,28 +347,42 @@ private slots:
         QTest::addColumn<QStringList>("permissoes");
         QTest::addColumn<bool>("aceito");
         const QStringList poucas = {"representados.ler"};
-        QTest::newRow("creates an administrador") << "gestor" << "" << "Administrador" << poucas
-                                                  << false;
-        QTest::newRow("creates a gestor") << "gestor" << "" << "Gestor" << poucas << false;
+        QTest::newRow("creates an administrador") << "gestor"
+                                                  << ""
+                                                  << "Administrador" << poucas << false;
+        QTest::newRow("creates a gestor") << "gestor"
+                                          << ""
+                                          << "Gestor" << poucas << false;
         QTest::newRow("grants a key it lacks")
-            << "gestor" << "" << "Operador" << QStringList{"representados.ler", "usuarios.editar"}
-            << false;
+            << "gestor"
+            << ""
+            << "Operador" << QStringList{"representados.ler", "usuarios.editar"} << false;
         QTest::newRow("with few keys, the operator's defaults")
-            << "poucas" << "" << "Operador" << QStringList{} << false;
-        QTest::newRow("changes an administrador") << "gestor" << "admin" << "" << QStringList{}
-                                                  << false;
-        QTest::newRow("promotes an operator") << "gestor" << "operador" << "Administrador"
-                                              << QStringList{} << false;
+            << "poucas"
+            << ""
+            << "Operador" << QStringList{} << false;
+        QTest::newRow("changes an administrador") << "gestor"
+                                                  << "admin"
+                                                  << "" << QStringList{} << false;
+        QTest::newRow("promotes an operator") << "gestor"
+                                              << "operador"
+                                              << "Administrador" << QStringList{} << false;
         QTest::newRow("takes a key for itself")
-            << "gestor" << "gestor" << "" << QStringList{"representados.ler", "usuarios.editar"}
-            << false;
-        QTest::newRow("creates an operator within its keys")
-            << "gestor" << "" << "Operador" << QStringList{} << true;
-        QTest::newRow("with few keys, within them") << "poucas" << "" << "Consulta" << poucas
-                                                    << true;
-        QTest::newRow("changes an operator") << "gestor" << "operador" << "Consulta"
-                                             << QStringList{} << true;
-        QTest::newRow("renames itself") << "gestor" << "gestor" << "" << QStringList{} << true;
+            << "gestor"
+            << "gestor"
+            << "" << QStringList{"representados.ler", "usuarios.editar"} << false;
+        QTest::newRow("creates an operator within its keys") << "gestor"
+                                                             << ""
+                                                             << "Operador" << QStringList{} << true;
+        QTest::newRow("with few keys, within them") << "poucas"
+                                                    << ""
+                                                    << "Consulta" << poucas << true;
+        QTest::newRow("changes an operator") << "gestor"
+                                             << "operador"
+                                             << "Consulta" << QStringList{} << true;
+        QTest::newRow("renames itself") << "gestor"
+                                        << "gestor"
+                                        << "" << QStringList{} << true;
     }
     void gestor() {
         QFETCH(QString, quem);

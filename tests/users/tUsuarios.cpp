@@ -2,6 +2,7 @@
 // (one table for both), the user record's editing rules and what a user may hand out.
 
 #include "server/uAcesso.h"
+#include "server/uDemo.h"
 #include "users/uUsuarios.h"
 
 #include <QtTest>
@@ -9,9 +10,9 @@
 namespace {
 
 const QStringList CAdministrador = {
-    "representados.ler", "representados.editar", "mensalidades.ler", "mensalidades.editar",
-    "documentos.ler",    "documentos.gerar",     "configuracoes.ler", "producoes.ler",
-    "producoes.editar",  "beneficios.ler",       "beneficios.editar", "recursos.ler",
+    "representados.ler", "representados.editar", "mensalidades.ler",    "mensalidades.editar",
+    "documentos.ler",    "documentos.gerar",     "configuracoes.ler",   "producoes.ler",
+    "producoes.editar",  "beneficios.ler",       "beneficios.editar",   "recursos.ler",
     "recursos.editar",   "atendimentos.ler",     "atendimentos.editar", "dashboard.ler",
     "financeiro.ler",    "usuarios.ler",         "usuarios.editar"};
 const QStringList CGestor = [] {
@@ -42,7 +43,8 @@ const TAreaPermissao& Area(const char* AChave) {
 }
 
 TUsuario Usuario(const QString& AId, const QString& APerfil, const QStringList& APermissoes) {
-    TJson dados = {{"nome", "Fulano de Tal"}, {"username", "fulano"}, {"perfil", APerfil.toStdString()}};
+    TJson dados = {
+        {"nome", "Fulano de Tal"}, {"username", "fulano"}, {"perfil", APerfil.toStdString()}};
     dados["permissoes"] = TJson::array();
     for (const QString& p : APermissoes)
         dados["permissoes"].push_back(p.toStdString());
@@ -76,8 +78,8 @@ private slots:
             {"Dados da entidade", "configuracoes", "", "", "configuracoes.ler", "", "Alterar"},
             {"Produções", "producoes", "editar", "Editar", "producoes.ler", "producoes.editar",
              "Ver"},
-            {"Benefícios", "beneficios", "editar", "Editar", "beneficios.ler",
-             "beneficios.editar", "Ver"},
+            {"Benefícios", "beneficios", "editar", "Editar", "beneficios.ler", "beneficios.editar",
+             "Ver"},
             {"Recursos", "recursos", "editar", "Editar", "recursos.ler", "recursos.editar", "Ver"},
             {"Atendimentos", "atendimentos", "editar", "Editar", "atendimentos.ler",
              "atendimentos.editar", "Ver"},
@@ -105,7 +107,8 @@ private slots:
             QCOMPARE(QString::fromStdString(servidor[i].Ver()), c.Ver());
             QCOMPARE(QString::fromStdString(servidor[i].Alterar()), c.Alterar());
         }
-        QCOMPARE(NomesDosPerfis(), QStringList({"Administrador", "Gestor", "Operador", "Consulta"}));
+        QCOMPARE(NomesDosPerfis(),
+                 QStringList({"Administrador", "Gestor", "Operador", "Consulta"}));
     }
 
     void padroes_data() {
@@ -129,6 +132,18 @@ private slots:
         QCOMPARE(DoServidor(zuvi::PermissoesPadrao(perfil.toStdString())), permissoes);
     }
 
+    // The demonstration users carry their profile's defaults (the treasurer one key more).
+    void demonstracao() {
+        const TDemo demo = GerarDemo(7, TDataDemo{2025, 3, 5});
+        QVERIFY(!demo.usuarios.empty());
+        for (const TUsuarioDemo& u : demo.usuarios) {
+            QStringList esperadas = PermissoesPadrao(QString::fromStdString(u.perfil));
+            if (u.login == "tesouraria")
+                esperadas.insert(3, "mensalidades.editar");
+            QCOMPARE(DoServidor(u.permissoes), esperadas);
+        }
+    }
+
     void ler_data() {
         QTest::addColumn<QByteArray>("documento");
         QTest::addColumn<QString>("nome");
@@ -139,35 +154,56 @@ private slots:
         QTest::addColumn<bool>("ativo");
         QTest::newRow("Gestor without arrays")
             << QByteArray(R"({"nome":"Ana Lima","username":"ana","perfil":"Gestor"})") << "Ana Lima"
-            << "ana" << "gestor" << "Gestor" << CGestor << true;
+            << "ana"
+            << "gestor"
+            << "Gestor" << CGestor << true;
         QTest::newRow("unknown profile kept")
             << QByteArray(R"({"nome":"Ana Lima","username":"ana","perfil":"supervisor"})")
-            << "Ana Lima" << "ana" << "supervisor" << "supervisor" << CConsulta << true;
+            << "Ana Lima"
+            << "ana"
+            << "supervisor"
+            << "supervisor" << CConsulta << true;
         QTest::newRow("owner kept, with the administrador's defaults")
             << QByteArray(R"({"nome":"Dona","username":"dona","perfil":"owner"})") << "Dona"
-            << "dona" << "owner" << "owner" << CAdministrador << true;
+            << "dona"
+            << "owner"
+            << "owner" << CAdministrador << true;
         QTest::newRow("admin as stored")
-            << QByteArray(R"({"nome":"Rui","username":"rui","perfil":"Admin"})") << "Rui" << "rui"
-            << "Admin" << "Admin" << CAdministrador << true;
+            << QByteArray(R"({"nome":"Rui","username":"rui","perfil":"Admin"})") << "Rui"
+            << "rui"
+            << "Admin"
+            << "Admin" << CAdministrador << true;
         QTest::newRow("name from the login, blocked")
             << QByteArray(R"({"username":"bia","perfil":"consulta","ativo":false})") << "bia"
-            << "bia" << "consulta" << "Consulta" << CConsulta << false;
+            << "bia"
+            << "consulta"
+            << "Consulta" << CConsulta << false;
         QTest::newRow("ativo that is not false")
             << QByteArray(R"({"username":"bia","perfil":"consulta","ativo":"false"})") << "bia"
-            << "bia" << "consulta" << "Consulta" << CConsulta << true;
+            << "bia"
+            << "consulta"
+            << "Consulta" << CConsulta << true;
         QTest::newRow("permissions trimmed, lower case, texts only")
             << QByteArray(
                    R"({"username":"bia","perfil":"operador","permissoes":[" Representados.LER ",3,"documentos.gerar"]})")
-            << "bia" << "bia" << "operador" << "Operador"
-            << QStringList{"representados.ler", "documentos.gerar"} << true;
+            << "bia"
+            << "bia"
+            << "operador"
+            << "Operador" << QStringList{"representados.ler", "documentos.gerar"} << true;
         QTest::newRow("the other array when the first is empty")
             << QByteArray(
                    R"({"username":"bia","perfil":"operador","permissoes":[],"permissions":["recursos.ler"]})")
-            << "bia" << "bia" << "operador" << "Operador" << QStringList{"recursos.ler"} << true;
+            << "bia"
+            << "bia"
+            << "operador"
+            << "Operador" << QStringList{"recursos.ler"} << true;
         QTest::newRow("arrays without texts: the defaults")
             << QByteArray(
                    R"({"username":"bia","perfil":"operador","permissoes":[1,null],"permissions":[]})")
-            << "bia" << "bia" << "operador" << "Operador" << COperador << true;
+            << "bia"
+            << "bia"
+            << "operador"
+            << "Operador" << COperador << true;
     }
     void ler() {
         QFETCH(QByteArray, documento);
@@ -259,13 +295,27 @@ private slots:
         const TUsuario a = Usuario("id1", "operador", {"representados.ler", "recursos.ler"});
         TUsuario b = a;
         switch (mudanca) {
-        case 1: b.Nome += "x"; break;
-        case 2: b.Login = "Fulano"; break;
-        case 3: b.Perfil = "Operador"; break;
-        case 4: b.Ativo = false; break;
-        case 5: b.Permissoes = {"recursos.ler", "representados.ler"}; break;
-        case 6: b.Permissoes << "producoes.ler"; break;
-        case 7: b.Permissoes = {"representados.ler", "producoes.ler"}; break;
+        case 1:
+            b.Nome += "x";
+            break;
+        case 2:
+            b.Login = "Fulano";
+            break;
+        case 3:
+            b.Perfil = "Operador";
+            break;
+        case 4:
+            b.Ativo = false;
+            break;
+        case 5:
+            b.Permissoes = {"recursos.ler", "representados.ler"};
+            break;
+        case 6:
+            b.Permissoes << "producoes.ler";
+            break;
+        case 7:
+            b.Permissoes = {"representados.ler", "producoes.ler"};
+            break;
         }
         QTEST(a.Igual(b), "igual");
         QTEST(b.Igual(a), "igual");
@@ -286,31 +336,34 @@ private slots:
         QTest::addColumn<QStringList>("permissoes");
         QTest::addColumn<bool>("alcanca");
         QTest::newRow("administrador, another administrador")
-            << "administrador" << CAdministrador << "b" << "administrador" << CAdministrador << true;
-        QTest::newRow("administrador, the owner")
-            << "administrador" << CAdministrador << "b" << "owner" << CAdministrador << false;
-        QTest::newRow("the owner, itself") << "owner" << CAdministrador << "a" << "owner"
-                                           << CAdministrador << true;
-        QTest::newRow("admin, a gestor") << "admin" << QStringList{} << "b" << "gestor" << CGestor
-                                         << true;
-        QTest::newRow("gestor, an operator") << "gestor" << CGestor << "b" << "operador" << COperador
-                                             << true;
-        QTest::newRow("gestor, an administrador")
-            << "gestor" << CGestor << "b" << "administrador" << CAdministrador << false;
-        QTest::newRow("gestor, another gestor") << "gestor" << CGestor << "b" << "gestor"
-                                                << CConsulta << false;
-        QTest::newRow("gestor, itself") << "Gestor" << CGestor << "a" << "gestor" << CGestor << true;
+            << "administrador" << CAdministrador << "b"
+            << "administrador" << CAdministrador << true;
+        QTest::newRow("administrador, the owner") << "administrador" << CAdministrador << "b"
+                                                  << "owner" << CAdministrador << false;
+        QTest::newRow("the owner, itself") << "owner" << CAdministrador << "a"
+                                           << "owner" << CAdministrador << true;
+        QTest::newRow("admin, a gestor") << "admin" << QStringList{} << "b"
+                                         << "gestor" << CGestor << true;
+        QTest::newRow("gestor, an operator") << "gestor" << CGestor << "b"
+                                             << "operador" << COperador << true;
+        QTest::newRow("gestor, an administrador") << "gestor" << CGestor << "b"
+                                                  << "administrador" << CAdministrador << false;
+        QTest::newRow("gestor, another gestor") << "gestor" << CGestor << "b"
+                                                << "gestor" << CConsulta << false;
+        QTest::newRow("gestor, itself") << "Gestor" << CGestor << "a"
+                                        << "gestor" << CGestor << true;
         QTest::newRow("gestor, an operator with a key it lacks")
-            << "gestor" << CGestor << "b" << "operador"
-            << QStringList{"representados.ler", "usuarios.editar"} << false;
+            << "gestor" << CGestor << "b"
+            << "operador" << QStringList{"representados.ler", "usuarios.editar"} << false;
         QTest::newRow("gestor with few keys, an operator with the defaults")
-            << "gestor" << QStringList{"representados.ler"} << "b" << "operador" << COperador
-            << false;
+            << "gestor" << QStringList{"representados.ler"} << "b"
+            << "operador" << COperador << false;
         QTest::newRow("operator holding the users key, within its keys")
             << "operador" << QStringList{"usuarios.editar", "representados.ler"} << "b"
             << "consulta" << QStringList{"representados.ler"} << true;
         QTest::newRow("unknown profile of the account counts as below")
-            << "gestor" << CGestor << "b" << "supervisor" << CConsulta << true;
+            << "gestor" << CGestor << "b"
+            << "supervisor" << CConsulta << true;
     }
     void alcanca() {
         QFETCH(QString, quem);

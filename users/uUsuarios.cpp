@@ -1,5 +1,6 @@
 #include "users/uUsuarios.h"
 
+#include "backend/uCodigosErro.h"
 #include "backend/uConsulta.h"
 #include "backend/uZuviApi.h"
 #include "records/uModelos.h"
@@ -270,22 +271,23 @@ void TUsuarioServico::ProtegerASiMesmo(const TUsuario& AUsuario) const {
     if (AUsuario.Id.isEmpty() || AUsuario.Id != FSessao->UsuarioId())
         return;
     if (!AUsuario.Ativo || !TSessao::DaGestao(AUsuario.Perfil))
-        Recusar("failed-precondition",
+        Recusar(CodigoErro::PrecondicaoFalhou,
                 "Este é o seu usuário. Para bloqueá-lo ou tirar dele a gestão, peça a outro "
                 "administrador ou gestor.");
 }
 
 QString TUsuarioServico::Gravar(const TUsuario& AUsuario, const QString& ASenha) {
     if (AUsuario.Nome.size() < 3)
-        Recusar("invalid-argument", "Informe o nome completo do usuário.");
+        Recusar(CodigoErro::ArgumentoInvalido, "Informe o nome completo do usuário.");
     if (AUsuario.Login.size() < 3 || !SemEspacos(AUsuario.Login))
-        Recusar("invalid-argument", "O login precisa de 3 caracteres ou mais, sem espaço.");
+        Recusar(CodigoErro::ArgumentoInvalido,
+                "O login precisa de 3 caracteres ou mais, sem espaço.");
     if (AUsuario.Id.isEmpty() && ASenha.isEmpty())
-        Recusar("invalid-argument", "Informe a senha do usuário novo.");
+        Recusar(CodigoErro::ArgumentoInvalido, "Informe a senha do usuário novo.");
     if (ASenha != ASenha.trimmed())
-        Recusar("invalid-argument", "A senha não pode começar nem terminar com espaço.");
+        Recusar(CodigoErro::ArgumentoInvalido, "A senha não pode começar nem terminar com espaço.");
     if (AUsuario.Permissoes.isEmpty())
-        Recusar("invalid-argument",
+        Recusar(CodigoErro::ArgumentoInvalido,
                 "Marque ao menos uma permissão. Para impedir a entrada, use Bloquear.");
     ProtegerASiMesmo(AUsuario);
 

@@ -5,6 +5,7 @@
 #include "app/uFormPrincipal.h"
 #include "app/uPagina.h"
 #include "app/uPrograma.h"
+#include "documents/uPaginaDocumentos.h"
 #include "entity/uPaginaEntidade.h"
 #include "lists/uPaginaListas.h"
 #include "members/uPaginaSocios.h"
@@ -15,6 +16,7 @@
 #include "ui/uComponentes.h"
 #include "ui/uMensagem.h"
 #include "update/uFormAtualizacao.h"
+#include "users/uPaginaUsuarios.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -217,6 +219,16 @@ QList<TCaptura> CapturasDoPrograma() {
              CapturarListas(C.Sessao(), C.Dialogos(), C.Pasta(),
                             [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
+        {QStringLiteral("documentos"),
+         [](TCapturas& C) {
+             CapturarDocumentos(C.Sessao(), C.Dialogos(), C.Pasta(),
+                                [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
+        {QStringLiteral("usuarios"),
+         [](TCapturas& C) {
+             CapturarUsuarios(C.Sessao(), C.Dialogos(),
+                              [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
     };
 }
 
@@ -227,7 +239,7 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
         return 2;
     }
     // What went wrong while making each picture; any of it makes the command fail. Shared with
-    // the presenter, which outlives this call (a late result may still show a box).
+    // the dialogs, which outlive this call (a late result may still show a box).
     struct TFalhas {
         QString Atual = QStringLiteral("entrada");
         QStringList Lista;

@@ -24,11 +24,10 @@ public:
     TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi, std::shared_ptr<ISessao> ASessao,
               std::shared_ptr<IDialogos> ADialogos);
 
+    const QString& Pasta() const { return FPasta; }
     const std::shared_ptr<IZuviApi>& Api() const { return FApi; }
     const std::shared_ptr<IDialogos>& Dialogos() const { return FDialogos; }
     const std::shared_ptr<ISessao>& Sessao() const { return FSessao; }
-    // Where the pictures go; a capture may write other files beside them.
-    const QString& Pasta() const { return FPasta; }
     void DefinirSessao(std::shared_ptr<ISessao> ASessao) { FSessao = std::move(ASessao); }
     // Writes the picture of AWidget (shown offscreen when it is a hidden window) as
     // "NN-ANome.png", NN counting the pictures in order. Raises EErro when it cannot.

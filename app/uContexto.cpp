@@ -1,6 +1,7 @@
 #include "app/uContexto.h"
 
 #include "backend/uZuviApi.h"
+#include "designer/uGraficaServico.h"
 #include "entity/uDefeso.h"
 #include "records/uServicos.h"
 #include "ui/uMensagem.h"
@@ -13,6 +14,7 @@ TContexto::TContexto(std::shared_ptr<ISessao> ASessao) : FSessao(std::move(ASess
     FDefeso = std::make_shared<TDefesoServico>(FSessao, FEnderecos);
     FRecibos = std::make_shared<TReciboServico>(FSessao);
     FRecursos = std::make_shared<TRecursoServico>(FSessao);
+    FGrafica = std::make_shared<TGraficaServico>(FSessao, FEntidade);
     DefinirDialogos(nullptr);
 }
 

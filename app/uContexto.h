@@ -17,6 +17,7 @@
 class IDefesoServico;
 class IEnderecoServico;
 class IEntidadeServico;
+class IGraficaServico;
 class IReciboServico;
 class IRecursoServico;
 class ISocioServico;
@@ -35,6 +36,7 @@ public:
     const std::shared_ptr<IDefesoServico>& Defeso() const { return FDefeso; }
     const std::shared_ptr<IReciboServico>& Recibos() const { return FRecibos; }
     const std::shared_ptr<IRecursoServico>& Recursos() const { return FRecursos; }
+    const std::shared_ptr<IGraficaServico>& Grafica() const { return FGrafica; }
 
     // The dialogs the session's windows and pages ask the user through (interface thread
     // only: work closures never take them). They are looked up at each use, so a test or the
@@ -59,5 +61,6 @@ private:
     std::shared_ptr<IDefesoServico> FDefeso;
     std::shared_ptr<IReciboServico> FRecibos;
     std::shared_ptr<IRecursoServico> FRecursos;
+    std::shared_ptr<IGraficaServico> FGrafica;
     std::shared_ptr<IDialogos> FDialogos;
 };

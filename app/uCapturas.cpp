@@ -199,11 +199,12 @@ void CapturarGrafica(TCapturas& ACapturas) {
         for (TFace face : {TFace::fcFrente, TFace::fcVerso}) {
             if (face == TFace::fcVerso && !modelo.VersoImprimivel())
                 break;
-            const QString arquivo = pasta.filePath(
-                ANome + (face == TFace::fcFrente ? QStringLiteral("-frente.png")
-                                                 : QStringLiteral("-verso.png")));
+            const QString arquivo =
+                pasta.filePath(ANome + (face == TFace::fcFrente ? QStringLiteral("-frente.png")
+                                                                : QStringLiteral("-verso.png")));
             if (!ImagemDaFace(pintor, modelo, face).save(arquivo, "PNG"))
-                throw EErro(QStringLiteral("Não foi possível gravar a imagem \"%1\".").arg(arquivo));
+                throw EErro(
+                    QStringLiteral("Não foi possível gravar a imagem \"%1\".").arg(arquivo));
         }
     };
     imprimir(primeiro(TTipoModelo::tmCarteirinha, QStringLiteral("carteirinha")),

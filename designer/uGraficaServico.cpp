@@ -177,7 +177,8 @@ void TGraficaServico::Excluir(const QString& AId) {
 }
 
 QString TGraficaServico::NomeDeArquivo(const QString& ANome) {
-    static const QRegularExpression proibido(QStringLiteral("[^a-zA-Z0-9._-]"));
+    // Made here: the service runs on any worker thread.
+    const QRegularExpression proibido(QStringLiteral("[^a-zA-Z0-9._-]"));
     return QString(ANome).replace(proibido, QStringLiteral("_"));
 }
 

@@ -7,7 +7,9 @@
 #include "app/uPrograma.h"
 #include "designer/uGraficaEmissao.h"
 #include "designer/uGraficaServico.h"
+#include "documents/uPaginaDocumentos.h"
 #include "entity/uPaginaEntidade.h"
+#include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
 #include "report/ui/uFormPrevia.h"
 #include "ui/uCampos.h"
@@ -15,6 +17,7 @@
 #include "ui/uComponentes.h"
 #include "ui/uMensagem.h"
 #include "update/uFormAtualizacao.h"
+#include "users/uPaginaUsuarios.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -249,9 +252,24 @@ QList<TCaptura> CapturasDoPrograma() {
          [](TCapturas& C) { C.GravarCom(CapturarPrevia, QStringLiteral("previa-relatorio")); }},
         {QStringLiteral("qt"), CapturarTextosDoQt},
         {QStringLiteral("grafica"), CapturarGrafica},
+        {QStringLiteral("socios"),
+         [](TCapturas& C) {
+             CapturarSocios(C.Sessao(), C.Dialogos(),
+                            [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
         {QStringLiteral("entidade"),
          [](TCapturas& C) {
              CapturarEntidade(C.Sessao(), C.Dialogos(),
+                              [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
+        {QStringLiteral("documentos"),
+         [](TCapturas& C) {
+             CapturarDocumentos(C.Sessao(), C.Dialogos(), C.Pasta(),
+                                [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
+        {QStringLiteral("usuarios"),
+         [](TCapturas& C) {
+             CapturarUsuarios(C.Sessao(), C.Dialogos(),
                               [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
     };
@@ -264,7 +282,7 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
         return 2;
     }
     // What went wrong while making each picture; any of it makes the command fail. Shared with
-    // the presenter, which outlives this call (a late result may still show a box).
+    // the dialogs, which outlive this call (a late result may still show a box).
     struct TFalhas {
         QString Atual = QStringLiteral("entrada");
         QStringList Lista;

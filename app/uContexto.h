@@ -18,9 +18,14 @@ class IDefesoServico;
 class IEnderecoServico;
 class IEntidadeServico;
 class IGraficaServico;
+class IMensalidadeServico;
 class IReciboServico;
 class IRecursoServico;
+class IRelacaoServico;
 class ISocioServico;
+class TCatalogo;
+class TEmissor;
+class TRepositorioModelos;
 
 class TContexto {
 public:
@@ -36,6 +41,11 @@ public:
     const std::shared_ptr<IDefesoServico>& Defeso() const { return FDefeso; }
     const std::shared_ptr<IReciboServico>& Recibos() const { return FRecibos; }
     const std::shared_ptr<IRecursoServico>& Recursos() const { return FRecursos; }
+    const std::shared_ptr<IMensalidadeServico>& Mensalidades() const { return FMensalidades; }
+    const std::shared_ptr<IRelacaoServico>& EmRelacao() const { return FEmRelacao; }
+    const std::shared_ptr<TRepositorioModelos>& Repositorio() const { return FRepositorio; }
+    const std::shared_ptr<TCatalogo>& Catalogo() const { return FCatalogo; }
+    const std::shared_ptr<TEmissor>& Emissor() const { return FEmissor; }
     const std::shared_ptr<IGraficaServico>& Grafica() const { return FGrafica; }
 
     // The dialogs the session's windows and pages ask the user through (interface thread
@@ -61,6 +71,11 @@ private:
     std::shared_ptr<IDefesoServico> FDefeso;
     std::shared_ptr<IReciboServico> FRecibos;
     std::shared_ptr<IRecursoServico> FRecursos;
+    std::shared_ptr<IMensalidadeServico> FMensalidades;
+    std::shared_ptr<IRelacaoServico> FEmRelacao;
+    std::shared_ptr<TRepositorioModelos> FRepositorio;
+    std::shared_ptr<TCatalogo> FCatalogo;
+    std::shared_ptr<TEmissor> FEmissor;
     std::shared_ptr<IGraficaServico> FGrafica;
     std::shared_ptr<IDialogos> FDialogos;
 };

@@ -6,7 +6,7 @@
 // that shows the prepared report belongs to the windows.
 
 #include "designer/uGraficaDesenho.h"
-#include "platform/uErro.h"
+#include "documents/uRepositorio.h" // EModelo
 #include "report/uRelatorio.h"
 
 #include <QImage>
@@ -14,12 +14,6 @@
 
 #include <memory>
 #include <vector>
-
-// A design or template problem the user must read.
-class EModelo : public EErro {
-public:
-    using EErro::EErro;
-};
 
 // The print resolution of designs.
 constexpr double PontosPorPolegada = 300;

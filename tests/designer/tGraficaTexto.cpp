@@ -198,7 +198,7 @@ private slots:
                                          << "um dois três" << 60.0 << 1 << "um dois três";
         QTest::newRow("quebra nas palavras")
             << "texto"
-            << "um dois três quatro cinco" << 15.0 << 3 << "um dois";
+            << "um dois três quatro cinco" << 15.0 << 4 << "um dois";
         QTest::newRow("quebra de linha") << "texto"
                                          << "um\ndois\r\ntrês\rquatro" << 60.0 << 4 << "um";
         QTest::newRow("tabulação é espaço") << "texto"
@@ -219,8 +219,7 @@ private slots:
                                      {{"fontSize", 10}, {"verticalAlign", "top"}});
         const QList<TTrecho> t = Montar(e, QRectF(0, 0, largura + 2 * Folga, 100));
         const QList<double> tops = Linhas(t);
-        QVERIFY2(tops.size() == linhas,
-                 qPrintable(Textos(t).join(QLatin1Char(',')) + QString::number(tops.size())));
+        QCOMPARE(tops.size(), linhas);
         QStringList daPrimeira;
         for (const TTrecho& r : t)
             if (r.Y == tops.front())

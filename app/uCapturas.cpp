@@ -7,6 +7,7 @@
 #include "app/uPrograma.h"
 #include "documents/uPaginaDocumentos.h"
 #include "entity/uPaginaEntidade.h"
+#include "fees/uPaginaMensalidades.h"
 #include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
 #include "report/ui/uFormPrevia.h"
@@ -211,6 +212,11 @@ QList<TCaptura> CapturasDoPrograma() {
          [](TCapturas& C) {
              CapturarEntidade(C.Sessao(), C.Dialogos(),
                               [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
+        {QStringLiteral("mensalidades"),
+         [](TCapturas& C) {
+             CapturarMensalidades(C.Sessao(), C.Dialogos(), C.Pasta(),
+                                  [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
         {QStringLiteral("documentos"),
          [](TCapturas& C) {

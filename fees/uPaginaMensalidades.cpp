@@ -338,10 +338,21 @@ struct TPaginaCapturada {
     }
 };
 
-// Marks the last two receivable months of this year and the first two of the next, leaving the
-// grid on the next year.
+// Marks the last two receivable months of one year and the first two of the next, leaving the
+// grid on the first year: this year and the next when both have months to receive, else the
+// closest pair of years that has.
 void MarcarDoisAnos(TGradeMeses& AGrade) {
-    const int ano = QDate::currentDate().year();
+    auto temAReceber = [&AGrade](int AAno) {
+        AGrade.SetAno(AAno);
+        return AGrade.TemAReceber();
+    };
+    const int hoje = QDate::currentDate().year();
+    int ano = hoje;
+    for (const int primeiro : {hoje, hoje - 1, hoje + 1})
+        if (temAReceber(primeiro) && temAReceber(primeiro + 1)) {
+            ano = primeiro;
+            break;
+        }
     AGrade.SetAno(ano);
     int marcados = 0;
     for (int m = 12; m >= 1 && marcados < 2; --m)
@@ -356,6 +367,7 @@ void MarcarDoisAnos(TGradeMeses& AGrade) {
             AGrade.Acionar(m);
             ++marcados;
         }
+    AGrade.SetAno(ano);
 }
 
 // A question box as the standard dialogs show it.
@@ -394,7 +406,7 @@ void CapturarMensalidades(
             comTaxa = socio;
         if (!c.Contexto.Recibos()->DoSocio(socio.Id).isEmpty())
             comRecibo << socio;
-        if (comTaxa && comRecibo.size() >= 5)
+        if (comTaxa && comRecibo.size() >= 3)
             break;
     }
     std::optional<TSocioResumo> escolhido;
@@ -406,15 +418,28 @@ void CapturarMensalidades(
     if (!escolhido)
         throw EErro(QStringLiteral("Nenhum sócio tem um mês pago com recibo para mostrar."));
 
+    // The marks on a member who owes something this year, when one of the first does.
     TPainelMeses& meses = *c.Pagina.Meses();
-    if (!c.Abrir(*escolhido))
+    auto deveEsteAno = [&meses] {
+        TGradeMeses& grade = *meses.Grade();
+        grade.SetAno(QDate::currentDate().year());
+        for (int m = 1; m <= 12; ++m)
+            if (grade.Mes(m).Deve())
+                return true;
+        return false;
+    };
+    bool achou = false;
+    for (qsizetype i = 0; i < std::min<qsizetype>(15, lote.Itens.size()) && !achou; ++i)
+        achou = c.Abrir(lote.Itens[i]) && deveEsteAno();
+    if (!achou && !c.Abrir(*escolhido))
         throw EErro(QStringLiteral("As mensalidades do sócio não carregaram."));
     if (meses.Valor()->Texto().isEmpty())
         meses.Valor()->SetTexto(QStringLiteral("30,00"));
     MarcarDoisAnos(*meses.Grade());
     AGravar(&c.Pagina, QStringLiteral("mensalidades-meses"));
 
-    c.ConsultarRecibo();
+    if (!c.Abrir(*escolhido) || !c.ConsultarRecibo())
+        throw EErro(QStringLiteral("O mês pago não abriu."));
     AGravar(&c.Pagina, QStringLiteral("mensalidades-recibo"));
     c.Imprimir(meses, [&] { meses.ImprimirConsultado(); },
                QDir(APasta).filePath(QStringLiteral("recibo-mensalidade.pdf")));

@@ -21,7 +21,7 @@ const Currency ValorLimite = Currency::DeReais(1000000);
 
 TPainelCobranca::TPainelCobranca(QWidget* APai, TContexto& AContexto)
     : TFaixa(APai), FData(new TCampoMascara(this, QStringLiteral("Data"),
-                                            QStringLiteral("00/00/0000"), TIcone::Calendario)),
+                                            QStringLiteral("00/00/0000"))),
       FForma(new TCampoOpcao(this, QStringLiteral("Forma"), FormasDePagamento())),
       FReceber(new TBotao(this, QStringLiteral("Receber"), ebPrincipal)), FContexto(&AContexto),
       FExecutor(std::make_unique<TExecutor>([this](const EErro& AErro) { Falhou(AErro); })) {

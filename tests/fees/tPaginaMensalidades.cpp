@@ -300,8 +300,20 @@ void TTestePaginaMensalidades::receberNoAnoSeguinte() {
     QVERIFY(cena.Abrir());
     TPainelMeses& meses = cena.Meses();
     QVERIFY(meses.Valor()->Texto().isEmpty());
+    // The year stays within 1990 and five years ahead.
+    meses.MudarAno(-1000);
+    QCOMPARE(cena.Grade().Ano(), 1990);
+    meses.MudarAno(+1000);
+    QCOMPARE(cena.Grade().Ano(), Ano + 5);
+    cena.Grade().SetAno(Ano);
     meses.BotaoAvancar()->Clicar();
     QCOMPARE(meses.RotuloAno()->text(), QString::number(Ano + 1));
+    QCOMPARE(meses.BotaoMarcarAno()->Caption(), QStringLiteral("Marcar o ano"));
+    meses.BotaoMarcarAno()->Clicar();
+    QCOMPARE(cena.Grade().Marcados().size(), 12);
+    QCOMPARE(meses.BotaoMarcarAno()->Caption(), QStringLiteral("Desmarcar o ano"));
+    meses.BotaoMarcarAno()->Clicar();
+    QVERIFY(cena.Grade().Marcados().isEmpty());
     for (int m = 1; m <= 3; ++m)
         cena.Grade().Acionar(m);
     // Free months charge the month's value.
@@ -661,7 +673,12 @@ void TTestePaginaMensalidades::taxaCorrigidaDepoisDeFalha() {
 }
 
 void TTestePaginaMensalidades::semPermissaoDeReceber() {
-    TCena cena(Documentos(PagoEmOutroLugar()), QStringLiteral("consulta"));
+    // April paid, its payment gone.
+    TJson docs = PagoEmOutroLugar();
+    docs.push_back(Documento(QStringLiteral("mensalidades/%1_ana").arg(Referencia(Ano, 4)),
+                             MesCobrado(Ref(Ano, 4).c_str(), "ana", "paga", 30, 0,
+                                        {{"ultimoRecebimentoId", "sumiu"}})));
+    TCena cena(Documentos(docs), QStringLiteral("consulta"));
     QVERIFY(cena.Abrir());
     TPainelMeses& meses = cena.Meses();
     QVERIFY(meses.Carregado());
@@ -680,6 +697,10 @@ void TTestePaginaMensalidades::semPermissaoDeReceber() {
              QStringLiteral("Recibo 1, R$ 30,00, PIX em 05/03/%1: março de %1").arg(Ano));
     QVERIFY(cena.Visivel(meses.BotaoImprimir()));
     QVERIFY(!cena.Visivel(meses.Motivo()) && !cena.Visivel(meses.BotaoEstornar()));
+    cena.Grade().Acionar(4);
+    QCOMPARE(meses.TextoDoResumo(), QStringLiteral("O recibo deste pagamento não foi encontrado."));
+    QVERIFY(!cena.Visivel(meses.BotaoImprimir()));
+    cena.Grade().Acionar(3);
     meses.BotaoImprimir()->Clicar();
     QVERIFY(cena.Esperar());
     QCOMPARE(cena.Impressos.size(), 1);

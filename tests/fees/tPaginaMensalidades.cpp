@@ -6,6 +6,7 @@
 // the page until its outcome is shown.
 
 #include "app/uContexto.h"
+#include "app/uFormPrincipal.h"
 #include "fees/uGradeMeses.h"
 #include "fees/uPaginaMensalidades.h"
 #include "fees/uPainelMeses.h"
@@ -213,6 +214,7 @@ private slots:
     void semPermissaoDeReceber();
     void paginaTrazEAbas();
     void falhaAoCarregar();
+    void janelaEsperaOQueEstaGravando();
 };
 
 void TTestePaginaMensalidades::receberMeses() {
@@ -773,6 +775,51 @@ void TTestePaginaMensalidades::falhaAoCarregar() {
     QVERIFY(cena.Pagina.Atual().Id.isEmpty());
     QVERIFY(!cena.Visivel(cena.Pagina.Abas()));
     QVERIFY(!cena.Meses().Carregado());
+}
+
+void TTestePaginaMensalidades::janelaEsperaOQueEstaGravando() {
+    const TTenantTeste tenant = TCena::NovoTenant(Documentos());
+    const auto api = std::make_shared<TZuviApi>(Servidor().Endereco(), Servidor().ArquivoCa());
+    const std::shared_ptr<ISessao> sessao = TCena::Sessao(tenant, api, QStringLiteral("admin"));
+    TFormPrincipal janela(nullptr, sessao);
+    const auto caixas = std::make_shared<TDialogosTeste>();
+    janela.Contexto().DefinirDialogos(caixas);
+    janela.show();
+    auto* pagina = static_cast<TPaginaMensalidades*>(janela.Pagina(QStringLiteral("mensalidades")));
+    QVERIFY(pagina);
+
+    // The months intent with a member opens that member's months.
+    TSocioResumo ana;
+    ana.Id = QStringLiteral("ana");
+    ana.Nome = QStringLiteral("Ana Beatriz Souza");
+    janela.Conduzir(TIntencao::Nova(TDestino::dsMensalidades, QStringLiteral("Receber mensalidade"),
+                                    QString(), QString()),
+                    ana);
+    QCOMPARE(janela.PaginaVisivel(), pagina);
+    QVERIFY(QTest::qWaitFor([&] { return !pagina->Carregando(); }, 20000));
+    QCOMPARE(pagina->Atual().Id, QStringLiteral("ana"));
+    TGradeMeses& grade = *pagina->Meses()->Grade();
+    grade.SetAno(Ano);
+    grade.Acionar(1);
+    pagina->Meses()->BotaoReceber()->Clicar();
+    QVERIFY(pagina->Ocupado());
+
+    // Leaving the page waits for the receipt, whose outcome the page then holds.
+    janela.MostrarPagina(janela.Pagina(QStringLiteral("inicio")), false);
+    QVERIFY(!pagina->Ocupado());
+    QCOMPARE(pagina->Aviso()->text(), QStringLiteral("529.982.247-25   Recibo 1 registrado."));
+    QVERIFY(caixas->Mostradas.isEmpty());
+    // Coming back with the member the page holds keeps it.
+    janela.MostrarPagina(pagina, true);
+    QVERIFY(QTest::qWaitFor([&] { return !pagina->Carregando(); }, 20000));
+    QCOMPARE(pagina->Atual().Id, QStringLiteral("ana"));
+    QCOMPARE(pagina->Meses()->Grade()->Mes(1).Situacao, smPaga);
+    QCOMPARE(pagina->SocioAtual()->Id, QStringLiteral("ana"));
+    const TBalanco b = ConferirLivro(*api, tenant.Caminho());
+    QVERIFY2(b.Problemas.isEmpty(), qPrintable(b.Problemas.join('\n')));
+    QCOMPARE(b.Pagamentos, 1);
+    janela.hide();
+    EncerrarSessao(sessao);
 }
 
 QTEST_MAIN(TTestePaginaMensalidades)

@@ -8,6 +8,7 @@
 #include "documents/uPaginaDocumentos.h"
 #include "entity/uPaginaEntidade.h"
 #include "fees/uPaginaMensalidades.h"
+#include "lists/uPaginaListas.h"
 #include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
 #include "report/ui/uFormPrevia.h"
@@ -16,6 +17,7 @@
 #include "ui/uComponentes.h"
 #include "ui/uMensagem.h"
 #include "update/uFormAtualizacao.h"
+#include "users/uPaginaUsuarios.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -218,10 +220,20 @@ QList<TCaptura> CapturasDoPrograma() {
              CapturarMensalidades(C.Sessao(), C.Dialogos(), C.Pasta(),
                                   [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
+        {QStringLiteral("listas"),
+         [](TCapturas& C) {
+             CapturarListas(C.Sessao(), C.Dialogos(), C.Pasta(),
+                            [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
         {QStringLiteral("documentos"),
          [](TCapturas& C) {
              CapturarDocumentos(C.Sessao(), C.Dialogos(), C.Pasta(),
                                 [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
+        {QStringLiteral("usuarios"),
+         [](TCapturas& C) {
+             CapturarUsuarios(C.Sessao(), C.Dialogos(),
+                              [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
     };
 }

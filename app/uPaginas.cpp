@@ -3,7 +3,9 @@
 #include "documents/uDefinicaoDocumentos.h"
 #include "entity/uDefinicaoEntidade.h"
 #include "fees/uDefinicaoMensalidades.h"
+#include "lists/uDefinicaoListas.h"
 #include "members/uDefinicaoSocios.h"
+#include "users/uDefinicaoUsuarios.h"
 
 namespace {
 
@@ -32,15 +34,13 @@ QList<TDefinicaoPagina> PaginasDoPrograma() {
         Ausente("inicio", "Início", TIcone::Inicio, false, mdSocios, "Resumo da entidade"),
         DefinicaoPaginaSocios(),
         DefinicaoPaginaMensalidades(),
-        Ausente("listas", "Listas", TIcone::Lista, true, mdSocios,
-                "Escolha os campos e gere em PDF ou Excel", {}, {.Relacao = true}),
+        DefinicaoPaginaListas(),
         DefinicaoPaginaDocumentos(),
         Ausente("grafica", "Gráfica", TIcone::Paleta, true, mdGrafica,
                 "Carteirinhas, fichas e documentos. São os mesmos modelos do app ZUVI"),
         DefinicaoPaginaModelos(),
         DefinicaoPaginaEntidade(),
-        Ausente("usuarios", "Usuários", TIcone::Cadeado, true, mdUsuarios,
-                "Quem entra no sistema e o que cada um pode fazer"),
+        DefinicaoPaginaUsuarios(),
     };
 }
 

@@ -206,11 +206,9 @@ void TGradeMeses::Desenhar(QPainter& ACanvas) const {
         const QRect celula = Celula(m);
         const TMes mes = Mes(m);
         const bool marcado = Marcado(mes.Referencia);
-        const bool destaque = marcado || mes.Referencia == FConsultado ||
-                              (hasFocus() && m == FCursor);
-        const QColor fundo = marcado                  ? CorSelecao
-                             : mes.Situacao == smPaga ? fundoPago
-                                                      : CorBranca;
+        const bool destaque =
+            marcado || mes.Referencia == FConsultado || (hasFocus() && m == FCursor);
+        const QColor fundo = marcado ? CorSelecao : mes.Situacao == smPaga ? fundoPago : CorBranca;
         PintarCaixa(ACanvas, celula, Escala(Raio), fundo, destaque ? CorBordaSelecao : CorBorda);
 
         const QRect dentro = celula.adjusted(Escala(Recuo), 0, -Escala(Recuo), 0);
@@ -238,8 +236,7 @@ TParteAcessivel TGradeMeses::ParteAcessivel(int AIndice) const {
     const TMes mes = Mes(m);
     TParteAcessivel parte;
     parte.Papel = QAccessible::CheckBox;
-    parte.Nome = NomeDoMes(m) + QStringLiteral(" de %1: ").arg(FAno) +
-                 TextoDoMes(mes, HojeTexto());
+    parte.Nome = NomeDoMes(m) + QStringLiteral(" de %1: ").arg(FAno) + TextoDoMes(mes, HojeTexto());
     parte.Area = Celula(m);
     parte.Marcavel = FRecebe && mes.PodeReceber();
     parte.Marcada = Marcado(mes.Referencia);

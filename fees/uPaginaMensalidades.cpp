@@ -51,8 +51,8 @@ TPaginaMensalidades::TPaginaMensalidades(QWidget* APai, TContexto& AContexto)
         AbrirAba();
         AtualizarVista();
     };
-    for (TPainelCobranca* painel : {static_cast<TPainelCobranca*>(FMeses),
-                                    static_cast<TPainelCobranca*>(FTaxas)}) {
+    for (TPainelCobranca* painel :
+         {static_cast<TPainelCobranca*>(FMeses), static_cast<TPainelCobranca*>(FTaxas)}) {
         painel->AoOcupar = [this] { MudouOcupacao(); };
         painel->AoGravar = [this](const QString& AResultado) { Gravou(AResultado); };
     }
@@ -226,8 +226,7 @@ namespace {
 // nothing is carried out. Every other box and dialog goes to the capture's own set.
 class TDialogosSemGravar final : public IDialogos {
 public:
-    explicit TDialogosSemGravar(std::shared_ptr<IDialogos> ADialogos)
-        : F(std::move(ADialogos)) {}
+    explicit TDialogosSemGravar(std::shared_ptr<IDialogos> ADialogos) : F(std::move(ADialogos)) {}
 
     QStringList Perguntas;
 
@@ -441,8 +440,9 @@ void CapturarMensalidades(
     if (!c.Abrir(*escolhido) || !c.ConsultarRecibo())
         throw EErro(QStringLiteral("O mês pago não abriu."));
     AGravar(&c.Pagina, QStringLiteral("mensalidades-recibo"));
-    c.Imprimir(meses, [&] { meses.ImprimirConsultado(); },
-               QDir(APasta).filePath(QStringLiteral("recibo-mensalidade.pdf")));
+    c.Imprimir(
+        meses, [&] { meses.ImprimirConsultado(); },
+        QDir(APasta).filePath(QStringLiteral("recibo-mensalidade.pdf")));
 
     meses.Motivo()->SetTexto(QStringLiteral("Pagamento lançado no sócio errado."));
     meses.Estornar();
@@ -473,8 +473,9 @@ void CapturarMensalidades(
     if (!comTaxa)
         throw EErro(QStringLiteral("Nenhum sócio pagou uma taxa para o recibo."));
     taxas.Selecionar(0);
-    c.Imprimir(taxas, [&] { taxas.ImprimirSelecionada(); },
-               QDir(APasta).filePath(QStringLiteral("recibo-taxa.pdf")));
+    c.Imprimir(
+        taxas, [&] { taxas.ImprimirSelecionada(); },
+        QDir(APasta).filePath(QStringLiteral("recibo-taxa.pdf")));
 
     TPaginaCapturada consulta(std::make_shared<TSessaoSemReceber>(ASessao), dialogos);
     if (!consulta.Abrir(*escolhido) || !consulta.ConsultarRecibo())

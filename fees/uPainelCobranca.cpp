@@ -20,8 +20,8 @@ const Currency ValorLimite = Currency::DeReais(1000000);
 } // namespace
 
 TPainelCobranca::TPainelCobranca(QWidget* APai, TContexto& AContexto)
-    : TFaixa(APai), FData(new TCampoMascara(this, QStringLiteral("Data"),
-                                            QStringLiteral("00/00/0000"))),
+    : TFaixa(APai),
+      FData(new TCampoMascara(this, QStringLiteral("Data"), QStringLiteral("00/00/0000"))),
       FForma(new TCampoOpcao(this, QStringLiteral("Forma"), FormasDePagamento())),
       FReceber(new TBotao(this, QStringLiteral("Receber"), ebPrincipal)), FContexto(&AContexto),
       FExecutor(std::make_unique<TExecutor>([this](const EErro& AErro) { Falhou(AErro); })) {
@@ -97,18 +97,18 @@ void TPainelCobranca::Gravar(std::function<QString()> ATrabalho,
                              std::function<QString(const QString&)> AResultado) {
     SetOcupado(true);
     FEsperando = true;
-    FExecutor->Executar<QString>(std::move(ATrabalho), [this, AConcluiu, AResultado](
-                                                           QString ATexto) {
-        FEsperando = false;
-        SetOcupado(false);
-        if (const auto& relacoes = Contexto().EmRelacao())
-            relacoes->Renovar();
-        if (AConcluiu)
-            AConcluiu(ATexto);
-        Recarregar();
-        if (AoGravar)
-            AoGravar(AResultado ? AResultado(ATexto) : QString());
-    });
+    FExecutor->Executar<QString>(std::move(ATrabalho),
+                                 [this, AConcluiu, AResultado](QString ATexto) {
+                                     FEsperando = false;
+                                     SetOcupado(false);
+                                     if (const auto& relacoes = Contexto().EmRelacao())
+                                         relacoes->Renovar();
+                                     if (AConcluiu)
+                                         AConcluiu(ATexto);
+                                     Recarregar();
+                                     if (AoGravar)
+                                         AoGravar(AResultado ? AResultado(ATexto) : QString());
+                                 });
 }
 
 void TPainelCobranca::Falhou(const EErro& AErro) {
@@ -141,8 +141,7 @@ std::optional<Currency> TPainelCobranca::LerValor(const TCampoNumero* ACampo) {
     return Currency::DeTexto(ACampo->Texto());
 }
 
-bool TPainelCobranca::ConferirValor(TCampoNumero* ACampo, const QString& ANome,
-                                    Currency& AValor) {
+bool TPainelCobranca::ConferirValor(TCampoNumero* ACampo, const QString& ANome, Currency& AValor) {
     const std::optional<Currency> valor = LerValor(ACampo);
     if (!valor || *valor < ValorMinimo || *valor >= ValorLimite) {
         Avisar(*Contexto().Dialogos(),

@@ -72,8 +72,7 @@ protected:
     // Marks loaded, updates the state and the layout.
     void Carregou();
     // Runs a load in the runner; ACarregou on the interface thread.
-    template <typename T>
-    void Ler(std::function<T()> ALer, std::function<void(T)> ACarregou) {
+    template <typename T> void Ler(std::function<T()> ALer, std::function<void(T)> ACarregou) {
         FEsperando = true;
         FExecutor->Executar<T>(std::move(ALer), [this, ACarregou](T AValor) {
             FEsperando = false;

@@ -135,8 +135,8 @@ void TPainelMeses::Carregou(TCarga ACarga) {
 }
 
 void TPainelMeses::MudarAno(int APasso) {
-    const int ano = std::clamp(FGrade->Ano() + APasso, AnoMinimo,
-                               QDate::currentDate().year() + AnosAdiante);
+    const int ano =
+        std::clamp(FGrade->Ano() + APasso, AnoMinimo, QDate::currentDate().year() + AnosAdiante);
     FGrade->SetAno(ano);
 }
 
@@ -162,9 +162,9 @@ QString TPainelMeses::TextoDoResumo() const {
         QStringList meses = recibo->Meses;
         std::sort(meses.begin(), meses.end());
         return QStringLiteral("%1%2, %3 em %4: %5")
-            .arg(recibo->Numero.isEmpty() ? QString()
-                                          : QStringLiteral("Recibo ") + recibo->Numero +
-                                                QStringLiteral(", "),
+            .arg(recibo->Numero.isEmpty()
+                     ? QString()
+                     : QStringLiteral("Recibo ") + recibo->Numero + QStringLiteral(", "),
                  FormatarValor(recibo->Valor), recibo->FormaPagamento, ExibirData(recibo->Data),
                  MesesPorExtenso(meses));
     }
@@ -240,8 +240,7 @@ void TPainelMeses::Organizar() {
     FImprimir->setGeometry(w - larguraBotao, yBotao, larguraBotao, Escala(AlturaBotao));
 
     const int larguraEstornar = Escala(112);
-    FMotivo->setGeometry(0, yLinha, std::max(0, w - larguraEstornar - espaco),
-                         Escala(AlturaCampo));
+    FMotivo->setGeometry(0, yLinha, std::max(0, w - larguraEstornar - espaco), Escala(AlturaCampo));
     FEstornar->setGeometry(w - larguraEstornar, yLinha + Escala(AlturaCampo - AlturaBotao),
                            larguraEstornar, Escala(AlturaBotao));
 }
@@ -252,7 +251,8 @@ void TPainelMeses::Receber() {
         return;
     Currency valor = ValorDoMes();
     // Months with a document charge their balance; only free months need the month's value.
-    if (FGrade->TemLivre() && !ConferirValor(FValor, QStringLiteral("o valor da mensalidade"), valor))
+    if (FGrade->TemLivre() &&
+        !ConferirValor(FValor, QStringLiteral("o valor da mensalidade"), valor))
         return;
     TDate data;
     if (!ConferirData(data))
@@ -294,7 +294,8 @@ void TPainelMeses::Estornar() {
     QString pergunta = recibo ? QStringLiteral("Estornar %1, %2?")
                                     .arg(FormatarValor(recibo->Valor), recibo->Descricao())
                               : QStringLiteral("Estornar este pagamento?");
-    pergunta += QStringLiteral(" Os meses voltam a ficar sem pagamento e o caixa registra a saída.");
+    pergunta +=
+        QStringLiteral(" Os meses voltam a ficar sem pagamento e o caixa registra a saída.");
     if (!Confirmar(dialogos, pergunta))
         return;
     const std::shared_ptr<IMensalidadeServico> servico = Contexto().Mensalidades();

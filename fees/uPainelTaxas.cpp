@@ -34,8 +34,9 @@ TPainelTaxas::TPainelTaxas(QWidget* APai, TContexto& AContexto)
       FImprimir(new TBotao(this, QStringLiteral("Imprimir recibo"), ebPrincipal)) {
     FLista->setAccessibleName(QStringLiteral("Taxas pagas"));
     FLista->SetAlturaItem(Escala(AlturaTaxa));
-    FLista->AoDesenhar = [this](QPainter& ACanvas, const QRect& AArea, int AIndice,
-                                bool AMarcado) { DesenharTaxa(ACanvas, AArea, AIndice, AMarcado); };
+    FLista->AoDesenhar = [this](QPainter& ACanvas, const QRect& AArea, int AIndice, bool AMarcado) {
+        DesenharTaxa(ACanvas, AArea, AIndice, AMarcado);
+    };
     FLista->AoDescrever = [this](int AIndice) {
         if (AIndice < 0 || AIndice >= FTaxas.size())
             return QString();
@@ -240,8 +241,7 @@ void TPainelTaxas::DesenharTaxa(QPainter& ACanvas, const QRect& AArea, int AIndi
                   ftUmaLinha | ftBaixo | ftReticencias, FonteTema(10, true), CorTexto);
     const QString numero =
         t.Recibo.isEmpty() ? QStringLiteral("Sem número") : QStringLiteral("Recibo ") + t.Recibo;
-    EscreverTexto(ACanvas,
-                  QStringLiteral("%1   %2   %3").arg(numero, ExibirData(t.Data), t.Forma),
+    EscreverTexto(ACanvas, QStringLiteral("%1   %2   %3").arg(numero, ExibirData(t.Data), t.Forma),
                   QRect(dentro.left(), meio + Escala(2), std::max(0, dentro.width() - Escala(100)),
                         dentro.bottom() - meio - Escala(2)),
                   ftUmaLinha | ftReticencias, FonteTema(9), CorApoio);

@@ -74,24 +74,29 @@ private slots:
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QColor>("cor");
         // Today is 2025-06-15.
-        QTest::newRow("free") << int(smLivre) << 0.0 << "" << "Livre" << CorApoio;
-        QTest::newRow("paid") << int(smPaga) << 0.0 << "" << "Pago" << CorSucesso;
-        QTest::newRow("exempt") << int(smIsenta) << 0.0 << "" << "Isento" << CorApoio;
-        QTest::newRow("cancelled") << int(smCancelada) << 0.0 << "" << "Cancelado" << CorApoio;
-        QTest::newRow("unknown") << int(smOutra) << 10.0 << "" << "Ver no app" << CorApoio;
+        QTest::newRow("free") << int(smLivre) << 0.0 << ""
+                              << "Livre" << CorApoio;
+        QTest::newRow("paid") << int(smPaga) << 0.0 << ""
+                              << "Pago" << CorSucesso;
+        QTest::newRow("exempt") << int(smIsenta) << 0.0 << ""
+                                << "Isento" << CorApoio;
+        QTest::newRow("cancelled") << int(smCancelada) << 0.0 << ""
+                                   << "Cancelado" << CorApoio;
+        QTest::newRow("unknown") << int(smOutra) << 10.0 << ""
+                                 << "Ver no app" << CorApoio;
         QTest::newRow("open, thousands") << int(smAberta) << 1250.0 << "2025-06-20"
                                          << "Deve 1.250,00" << CorAlerta;
-        QTest::newRow("open, no due date") << int(smAberta) << 35.0 << "" << "Deve 35,00"
-                                           << CorAlerta;
+        QTest::newRow("open, no due date") << int(smAberta) << 35.0 << ""
+                                           << "Deve 35,00" << CorAlerta;
         QTest::newRow("open, due before today") << int(smAberta) << 35.0 << "2025-06-14"
                                                 << "Atraso 35,00" << CorErro;
         QTest::newRow("overdue by status") << int(smVencida) << 20.5 << "2025-07-10"
                                            << "Atraso 20,50" << CorErro;
-        QTest::newRow("partly paid") << int(smParcial) << 17.5 << "2025-06-15" << "Deve 17,50"
-                                     << CorAlerta;
+        QTest::newRow("partly paid") << int(smParcial) << 17.5 << "2025-06-15"
+                                     << "Deve 17,50" << CorAlerta;
         // It owes nothing: neither orange nor red.
-        QTest::newRow("open, balance zero") << int(smAberta) << 0.0 << "2025-01-10" << "Deve 0,00"
-                                            << CorApoio;
+        QTest::newRow("open, balance zero") << int(smAberta) << 0.0 << "2025-01-10"
+                                            << "Deve 0,00" << CorApoio;
     }
     void textoECor() {
         QFETCH(int, situacao);
@@ -116,48 +121,54 @@ private slots:
 
         QTest::newRow("across years, free and owed")
             << QStringList{"ano:2024", "m:12", "ano:2025", "m:1"}
-            << QStringList{"2024-12", "2025-01"} << "" << "" << 75.0 << true << false;
+            << QStringList{"2024-12", "2025-01"} << ""
+            << "" << 75.0 << true << false;
         QTest::newRow("owed only: no free month")
-            << QStringList{"m:1"} << QStringList{"2025-01"} << "" << "" << 40.0 << false << false;
-        QTest::newRow("a second click unmarks")
-            << QStringList{"m:5", "m:5"} << QStringList{} << "" << "" << 0.0 << false << false;
+            << QStringList{"m:1"} << QStringList{"2025-01"} << ""
+            << "" << 40.0 << false << false;
+        QTest::newRow("a second click unmarks") << QStringList{"m:5", "m:5"} << QStringList{} << ""
+                                                << "" << 0.0 << false << false;
         QTest::newRow("marks stay sorted")
-            << QStringList{"m:9", "m:5", "m:7"} << MesesDe(2025, {5, 7, 9}) << "" << ""
-            << 105.0 << true << false;
+            << QStringList{"m:9", "m:5", "m:7"} << MesesDe(2025, {5, 7, 9}) << ""
+            << "" << 105.0 << true << false;
         QTest::newRow("a paid month is consulted and clears the marks")
-            << QStringList{"m:1", "m:5", "m:2"} << QStringList{} << "2025-02" << "p2" << 0.0
-            << false << false;
+            << QStringList{"m:1", "m:5", "m:2"} << QStringList{} << "2025-02"
+            << "p2" << 0.0 << false << false;
         QTest::newRow("marking again leaves the consulted month")
-            << QStringList{"m:2", "m:6"} << QStringList{"2025-06"} << "" << "" << 35.0 << true
-            << false;
+            << QStringList{"m:2", "m:6"} << QStringList{"2025-06"} << ""
+            << "" << 35.0 << true << false;
         QTest::newRow("a year change leaves nothing consulted, the marks stay")
             << QStringList{"m:6", "consultar:2025-02", "ano:2024", "ano:2025"}
-            << QStringList{"2025-06"} << "" << "" << 35.0 << true << false;
+            << QStringList{"2025-06"} << ""
+            << "" << 35.0 << true << false;
         QTest::newRow("open owing nothing: clears the marks, consults nothing")
-            << QStringList{"m:5", "m:3"} << QStringList{} << "" << "" << 0.0 << false << false;
+            << QStringList{"m:5", "m:3"} << QStringList{} << ""
+            << "" << 0.0 << false << false;
         QTest::newRow("exempt: consults nothing")
-            << QStringList{"m:2", "m:4"} << QStringList{} << "" << "" << 0.0 << false << false;
+            << QStringList{"m:2", "m:4"} << QStringList{} << ""
+            << "" << 0.0 << false << false;
         QTest::newRow("without receiving a free month marks nothing, still clears")
-            << QStringList{"m:2", "recebe:0", "m:5"} << QStringList{} << "" << "" << 0.0 << false
-            << false;
+            << QStringList{"m:2", "recebe:0", "m:5"} << QStringList{} << ""
+            << "" << 0.0 << false << false;
         QTest::newRow("without receiving a paid month is still consulted")
-            << QStringList{"recebe:0", "m:2"} << QStringList{} << "2025-02" << "p2" << 0.0
-            << false << false;
+            << QStringList{"recebe:0", "m:2"} << QStringList{} << "2025-02"
+            << "p2" << 0.0 << false << false;
         QTest::newRow("the whole year: every receivable month")
             << QStringList{"alternar"} << MesesDe(2025, {1, 5, 6, 7, 8, 9, 10, 11, 12}) << ""
             << "" << 320.0 << true << true;
         QTest::newRow("the whole year with one marked marks the rest")
-            << QStringList{"m:7", "alternar"} << MesesDe(2025, {1, 5, 6, 7, 8, 9, 10, 11, 12})
-            << "" << "" << 320.0 << true << true;
+            << QStringList{"m:7", "alternar"} << MesesDe(2025, {1, 5, 6, 7, 8, 9, 10, 11, 12}) << ""
+            << "" << 320.0 << true << true;
         QTest::newRow("the whole year twice unmarks it, other years stay")
             << QStringList{"ano:2024", "m:12", "ano:2025", "alternar", "alternar"}
-            << QStringList{"2024-12"} << "" << "" << 35.0 << true << false;
+            << QStringList{"2024-12"} << ""
+            << "" << 35.0 << true << false;
         QTest::newRow("the whole year clears the consulted month")
-            << QStringList{"m:2", "alternar"} << MesesDe(2025, {1, 5, 6, 7, 8, 9, 10, 11, 12})
-            << "" << "" << 320.0 << true << true;
+            << QStringList{"m:2", "alternar"} << MesesDe(2025, {1, 5, 6, 7, 8, 9, 10, 11, 12}) << ""
+            << "" << 320.0 << true << true;
         QTest::newRow("a year with nothing to receive is never marked")
-            << QStringList{"ano:2023", "alternar"} << QStringList{} << "" << "" << 0.0 << false
-            << false;
+            << QStringList{"ano:2023", "alternar"} << QStringList{} << ""
+            << "" << 0.0 << false << false;
     }
     void marcas() {
         QFETCH(QStringList, acoes);
@@ -207,16 +218,16 @@ private slots:
         QTest::addColumn<int>("cursor");
         QTest::addColumn<QStringList>("marcados");
         QTest::addColumn<QString>("consultado");
-        QTest::newRow("up from the first row does nothing") << QList<int>{Qt::Key_Up} << 1
-                                                            << QStringList{} << "";
-        QTest::newRow("left stops at january") << QList<int>{Qt::Key_Left} << 1 << QStringList{}
-                                               << "";
+        QTest::newRow("up from the first row does nothing")
+            << QList<int>{Qt::Key_Up} << 1 << QStringList{} << "";
+        QTest::newRow("left stops at january")
+            << QList<int>{Qt::Key_Left} << 1 << QStringList{} << "";
         QTest::newRow("down twice, then no further")
             << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 9 << QStringList{} << "";
         QTest::newRow("right stops at december")
             << QList<int>(13, Qt::Key_Right) << 12 << QStringList{} << "";
-        QTest::newRow("right, down, up") << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Up}
-                                         << 2 << QStringList{} << "";
+        QTest::newRow("right, down, up")
+            << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Up} << 2 << QStringList{} << "";
         QTest::newRow("space marks the cursor's month")
             << QList<int>{Qt::Key_Down, Qt::Key_Space} << 5 << QStringList{"2025-05"} << "";
         QTest::newRow("enter consults a paid month")

@@ -41,10 +41,10 @@ TJson Documentos(TJson AOutros = TJson::array()) {
         {Documento(QStringLiteral("representados/ana"),
                    SocioDoc("Ana Beatriz Souza", "529.982.247-25", "Inadimplente")),
          Documento(QStringLiteral("representados/bruno"), SocioDoc("Bruno Lima", "111.444.777-35")),
-         Documento(QString::fromStdString("mensalidades/" + Ref(Ano, 1) + "_ana"),
-                   MesCobrado(Ref(Ano, 1).c_str(), "ana", "vencida", 30, 30,
-                              {{"representadoNome", "Ana Beatriz Souza"},
-                               {"cpf", "529.982.247-25"}}))});
+         Documento(
+             QString::fromStdString("mensalidades/" + Ref(Ano, 1) + "_ana"),
+             MesCobrado(Ref(Ano, 1).c_str(), "ana", "vencida", 30, 30,
+                        {{"representadoNome", "Ana Beatriz Souza"}, {"cpf", "529.982.247-25"}}))});
     for (const TJson& d : AOutros)
         docs.push_back(d);
     return docs;
@@ -60,13 +60,13 @@ TJson PagoEmOutroLugar() {
                    MesCobrado(marco.c_str(), "ana", "paga", 30, 0,
                               {{"ultimoRecebimentoId", "r1"}, {"reciboNumero", "1"}})),
          Documento(QStringLiteral("recebimentos/r1"), {{"representadoId", "ana"},
-                                                        {"mensalidadeId", mes},
-                                                        {"referencia", marco},
-                                                        {"reciboNumero", "1"},
-                                                        {"dataPagamento", marco + "-05"},
-                                                        {"formaPagamento", "PIX"},
-                                                        {"valorRecebido", 30},
-                                                        {"estornado", false}}),
+                                                       {"mensalidadeId", mes},
+                                                       {"referencia", marco},
+                                                       {"reciboNumero", "1"},
+                                                       {"dataPagamento", marco + "-05"},
+                                                       {"formaPagamento", "PIX"},
+                                                       {"valorRecebido", 30},
+                                                       {"estornado", false}}),
          Documento(QStringLiteral("movimentos_caixa/mensalidade_r1"),
                    {{"tipo", "entrada"},
                     {"categoria", "Mensalidades"},
@@ -157,8 +157,7 @@ struct TCena {
     ~TCena() { Servidor().LimparFalhas(); }
 
     bool Esperar() {
-        return QTest::qWaitFor([this] { return !Pagina.Carregando() && !Pagina.Ocupado(); },
-                               20000);
+        return QTest::qWaitFor([this] { return !Pagina.Carregando() && !Pagina.Ocupado(); }, 20000);
     }
     bool Abrir(const char* AId = "ana") {
         Pagina.Escolher(QString::fromLatin1(AId), QString());
@@ -419,15 +418,14 @@ void TTestePaginaMensalidades::totalMudado() {
     // Another client charges more for January after the page showed it.
     Servidor().Gravar(TJson::array(
         {{{"tipo", "set"},
-          {"caminho", cena.Tenant.Caminho(QStringLiteral("mensalidades/%1_ana")
-                                              .arg(Referencia(Ano, 1)))
-                          .toStdString()},
+          {"caminho",
+           cena.Tenant.Caminho(QStringLiteral("mensalidades/%1_ana").arg(Referencia(Ano, 1)))
+               .toStdString()},
           {"merge", true},
           {"dados", {{"valor", 45}, {"saldo", 45}}}}}));
     cena.Meses().BotaoReceber()->Clicar();
     QVERIFY(cena.Esperar());
-    QCOMPARE(cena.Caixas->Avisos(),
-             QStringList{"O total mudou para R$ 45,00. Confira os meses."});
+    QCOMPARE(cena.Caixas->Avisos(), QStringList{"O total mudou para R$ 45,00. Confira os meses."});
     // The grid shows the store as it is now.
     QCOMPARE(cena.Grade().Mes(1).Saldo, Currency::DeReais(45));
     QVERIFY(cena.Grade().Marcados().isEmpty());
@@ -511,8 +509,10 @@ void TTestePaginaMensalidades::recusadosAntesDeEnviar_data() {
         QStringLiteral("Informe a data do pagamento, até hoje, no formato dd/mm/aaaa.");
     const QString amanha = ExibirData(QDate::currentDate().addDays(1));
     QTest::newRow("months, tomorrow") << false << 2 << amanha << "" << data;
-    QTest::newRow("months, not a date") << false << 2 << "31/02/2026" << "" << data;
-    QTest::newRow("months, no date") << false << 2 << "" << "" << data;
+    QTest::newRow("months, not a date") << false << 2 << "31/02/2026"
+                                        << "" << data;
+    QTest::newRow("months, no date") << false << 2 << ""
+                                     << "" << data;
     QTest::newRow("61 months") << false << 61 << Hoje() << ""
                                << "Um recibo leva até 60 meses. Receba em duas vezes.";
     QTest::newRow("fee, tomorrow") << true << 0 << amanha << "Segunda via" << data;
@@ -677,9 +677,9 @@ void TTestePaginaMensalidades::taxaCorrigidaDepoisDeFalha() {
 void TTestePaginaMensalidades::semPermissaoDeReceber() {
     // April paid, its payment gone.
     TJson docs = PagoEmOutroLugar();
-    docs.push_back(Documento(QStringLiteral("mensalidades/%1_ana").arg(Referencia(Ano, 4)),
-                             MesCobrado(Ref(Ano, 4).c_str(), "ana", "paga", 30, 0,
-                                        {{"ultimoRecebimentoId", "sumiu"}})));
+    docs.push_back(Documento(
+        QStringLiteral("mensalidades/%1_ana").arg(Referencia(Ano, 4)),
+        MesCobrado(Ref(Ano, 4).c_str(), "ana", "paga", 30, 0, {{"ultimoRecebimentoId", "sumiu"}})));
     TCena cena(Documentos(docs), QStringLiteral("consulta"));
     QVERIFY(cena.Abrir());
     TPainelMeses& meses = cena.Meses();
@@ -687,8 +687,8 @@ void TTestePaginaMensalidades::semPermissaoDeReceber() {
     QVERIFY(cena.Visivel(meses.Grade()) && cena.Visivel(meses.Resumo()));
     QVERIFY(!meses.Grade()->Recebe());
     for (QWidget* w : std::initializer_list<QWidget*>{meses.Valor(), meses.Data(), meses.Forma(),
-                                                     meses.Observacao(), meses.BotaoReceber(),
-                                                     meses.BotaoMarcarAno()})
+                                                      meses.Observacao(), meses.BotaoReceber(),
+                                                      meses.BotaoMarcarAno()})
         QVERIFY2(!cena.Visivel(w), qPrintable(w->metaObject()->className()));
     QCOMPARE(meses.TextoDoResumo(), QStringLiteral("Clique num mês pago para ver o recibo."));
     // A free month marks nothing; a paid one is consulted, printable, not reversible.
@@ -728,8 +728,8 @@ void TTestePaginaMensalidades::paginaTrazEAbas() {
 
     // A member that comes with the fees intent opens on that tab.
     TChegada chegada;
-    chegada.Intencao = TIntencao::Nova(TDestino::dsTaxas, QStringLiteral("Receber taxa"),
-                                       QString(), QString());
+    chegada.Intencao =
+        TIntencao::Nova(TDestino::dsTaxas, QStringLiteral("Receber taxa"), QString(), QString());
     TSocioResumo ana;
     ana.Id = QStringLiteral("ana");
     ana.Nome = QStringLiteral("Ana");

@@ -1,12 +1,24 @@
 #include "server/uDemo.h"
 
+#include "records/uFormularios.h"
+#include "records/uGravacaoSocio.h"
+#include "records/uMeses.h"
+#include "records/uModelos.h"
+#include "records/uMoeda.h"
+#include "server/uAcesso.h"
+#include "server/uContas.h"
+#include "server/uRelogio.h"
+
+#include <QDate>
+#include <QDateTime>
 #include <QString>
-#include <sodium.h>
+#include <QTime>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cstdint>
-#include <ctime>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -15,7 +27,6 @@
 namespace {
 
 using std::string;
-using TCentavos = std::int64_t;
 
 // ---------------------------------------------------------------------------------------------
 // A small generator of our own: the standard distributions differ between libraries, and the
@@ -61,47 +72,16 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Calendar dates (proleptic Gregorian), as day numbers for arithmetic.
-struct TDia {
-    int a = 0, m = 0, d = 0;
-};
-
-long Dias(TDia AData) {
-    int y = AData.a - (AData.m <= 2 ? 1 : 0);
-    long era = (y >= 0 ? y : y - 399) / 400;
-    long yoe = y - era * 400;
-    long doy = (153 * (AData.m + (AData.m > 2 ? -3 : 9)) + 2) / 5 + AData.d - 1;
-    long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-TDia DiaDe(long ADias) {
-    ADias += 719468;
-    long era = (ADias >= 0 ? ADias : ADias - 146096) / 146097;
-    long doe = ADias - era * 146097;
-    long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    long mp = (5 * doy + 2) / 153;
-    TDia r;
-    r.d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    r.m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    r.a = static_cast<int>(yoe + era * 400 + (r.m <= 2 ? 1 : 0));
-    return r;
-}
-
-TDia Somar(TDia AData, long ADias) {
-    return DiaDe(Dias(AData) + ADias);
-}
-bool Antes(TDia A, TDia B) {
-    return Dias(A) < Dias(B);
-}
+// Calendar on QDate; dates and months are written with the program's own formats.
 int DiasNoMes(int AAno, int AMes) {
-    TDia prox = AMes == 12 ? TDia{AAno + 1, 1, 1} : TDia{AAno, AMes + 1, 1};
-    return static_cast<int>(Dias(prox) - Dias(TDia{AAno, AMes, 1}));
+    return QDate(AAno, AMes, 1).daysInMonth();
 }
 // Month number since year 0, for walking months.
 int MesAbs(int AAno, int AMes) {
     return AAno * 12 + AMes - 1;
+}
+int MesAbs(const QDate& AData) {
+    return MesAbs(AData.year(), AData.month());
 }
 int AnoDe(int AMesAbs) {
     return AMesAbs / 12;
@@ -110,93 +90,54 @@ int MesDe(int AMesAbs) {
     return AMesAbs % 12 + 1;
 }
 
-string Dois(int v) {
-    return (v < 10 ? "0" : "") + std::to_string(v);
-}
 string Quatro(int v) {
-    string s = std::to_string(v);
-    return string(s.size() < 4 ? 4 - s.size() : 0, '0') + s;
+    return QString::number(v).rightJustified(4, QLatin1Char('0')).toStdString();
 }
-string Iso(TDia AData) {
-    return Quatro(AData.a) + "-" + Dois(AData.m) + "-" + Dois(AData.d);
+string Iso(const QDate& AData) {
+    return DataParaGravar(AData).toStdString();
 }
-string Referencia(int AMesAbs) {
-    return Quatro(AnoDe(AMesAbs)) + "-" + Dois(MesDe(AMesAbs));
-}
-string Tres(int v) {
-    return (v < 100 ? (v < 10 ? "00" : "0") : "") + std::to_string(v);
+string ReferenciaDe(int AMesAbs) {
+    return Referencia(AnoDe(AMesAbs), MesDe(AMesAbs)).toStdString();
 }
 
 struct TMomento {
-    TDia dia;
+    QDate dia;
     int h = 0, mi = 0, s = 0, ms = 0;
+
+    QTime Hora() const { return QTime(h, mi, s, ms); }
 };
 bool Antes(const TMomento& A, const TMomento& B) {
-    auto k = [](const TMomento& X) { return std::make_tuple(Dias(X.dia), X.h, X.mi, X.s, X.ms); };
-    return k(A) < k(B);
+    return std::make_tuple(A.dia, A.h, A.mi, A.s, A.ms) < std::make_tuple(B.dia, B.h, B.mi, B.s, B.ms);
 }
-// The office is in Brazil's UTC-3 zone (no daylight saving since 2019); stamps are UTC text
-// with the same fixed width the store writes.
+// The office is in Brazil's UTC-3 zone (no daylight saving since 2019); stamps are the store's
+// own UTC text.
 string Carimbo(const TMomento& ALocal) {
-    int h = ALocal.h + 3;
-    TDia d = ALocal.dia;
-    if (h >= 24) {
-        h -= 24;
-        d = Somar(d, 1);
-    }
-    return Iso(d) + "T" + Dois(h) + ":" + Dois(ALocal.mi) + ":" + Dois(ALocal.s) + "." +
-           Tres(ALocal.ms) + "Z";
+    return zuvi::TextoUtc(
+        QDateTime(ALocal.dia, ALocal.Hora(), QTimeZone(-3 * 3600)).toMSecsSinceEpoch());
 }
 // Local wall time without zone, as designs keep it.
 string HoraLocal(const TMomento& ALocal) {
-    return Iso(ALocal.dia) + "T" + Dois(ALocal.h) + ":" + Dois(ALocal.mi) + ":" + Dois(ALocal.s) +
-           "." + Tres(ALocal.ms);
-}
-int Idade(TDia ANasc, TDia AEm) {
-    int i = AEm.a - ANasc.a;
-    if (AEm.m * 100 + AEm.d < ANasc.m * 100 + ANasc.d)
-        --i;
-    return i;
+    return Iso(ALocal.dia) + "T" +
+           ALocal.Hora().toString(QStringLiteral("HH:mm:ss.zzz")).toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------
-// Text helpers with the same rules the client uses for its search keys.
+// The generator works on UTF-8 std::string; the program's text rules work on QString.
+QString Q(const string& ATexto) {
+    return QString::fromStdString(ATexto);
+}
+string Std(const QString& ATexto) {
+    return ATexto.toStdString();
+}
 string Busca(const string& ATexto) {
-    static const QString com = QStringLiteral("áàãâäéèêëíìîïóòõôöúùûüç");
-    static const QString sem = QStringLiteral("aaaaaeeeeiiiiooooouuuuc");
-    QString t = QString::fromStdString(ATexto).trimmed().toLower();
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        qsizetype k = com.indexOf(t[i]);
-        if (k >= 0)
-            t[i] = sem[k];
-    }
-    QString r;
-    bool branco = false;
-    for (QChar c : t) {
-        if (c == QLatin1Char(' ')) {
-            if (!branco)
-                r += c;
-            branco = true;
-        } else {
-            r += c;
-            branco = false;
-        }
-    }
-    return r.toStdString();
+    return Std(FormaDeBusca(Q(ATexto)));
 }
-string Minusculas(const string& ATexto) {
-    return QString::fromStdString(ATexto).toLower().toStdString();
+const std::shared_ptr<const IFormulario>& Formulario() {
+    static const std::shared_ptr<const IFormulario> formulario =
+        std::make_shared<TFormularioSocio>();
+    return formulario;
 }
-string SoDigitos(const string& ATexto) {
-    string d;
-    for (char c : ATexto)
-        if (c >= '0' && c <= '9')
-            d += c;
-    return d;
-}
-string MascaraCpf(const string& D) {
-    return D.substr(0, 3) + "." + D.substr(3, 3) + "." + D.substr(6, 3) + "-" + D.substr(9, 2);
-}
+
 // Check digits of CPF and CNPJ: weighted sums modulo 11.
 char DigitoVerificador(const string& ABase, const std::vector<int>& APesos) {
     int soma = 0;
@@ -220,8 +161,7 @@ string NovoCnpj(TSorteio& ARng) {
     string b = ARng.Digitos(8) + "0001";
     b += DigitoVerificador(b, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
     b += DigitoVerificador(b, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
-    return b.substr(0, 2) + "." + b.substr(2, 3) + "." + b.substr(5, 3) + "/" + b.substr(8, 4) +
-           "-" + b.substr(12, 2);
+    return Std(AplicarMascara(Q(b), MascaraCnpj));
 }
 // PIS/NIT: one check digit, weights 3 2 9 8 7 6 5 4 3 2.
 string NovoPis(TSorteio& ARng) {
@@ -235,21 +175,11 @@ string NovoPis(TSorteio& ARng) {
     return b;
 }
 string Celular(TSorteio& ARng) {
-    string d = ARng.Digitos(8);
-    return "(91) 9" + d.substr(0, 4) + "-" + d.substr(4);
+    return Std(AplicarMascara(Q("919" + ARng.Digitos(8)), MascaraFone));
 }
 
-// Money in whole centavos; documents get a JSON number (an integer when there are no cents).
-TJson Valor(TCentavos ACentavos) {
-    if (ACentavos % 100 == 0)
-        return TJson(ACentavos / 100);
-    return TJson(static_cast<double>(ACentavos) / 100.0);
-}
-
-// Replaces a key and moves it to the end, like every save of the client does.
-void Trocar(TJson& AObjeto, const string& AChave, TJson AValor) {
-    AObjeto.erase(AChave);
-    AObjeto[AChave] = std::move(AValor);
+Currency Centavos(std::int64_t ACentavos) {
+    return Currency::DeCentavos(ACentavos);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -510,64 +440,14 @@ const char* const CFormasPagamento[] = {"Dinheiro",         "Dinheiro",     "Din
                                         "Cartão de débito", "Transferência"};
 
 // ---------------------------------------------------------------------------------------------
-// Permission catalogue of the client: areas with their read and write keys.
-struct TArea {
-    const char* chave;
-    const char* acao;
-};
-const TArea CAreas[] = {
-    {"representados", "editar"}, {"mensalidades", "editar"}, {"documentos", "gerar"},
-    {"configuracoes", ""},       {"producoes", "editar"},    {"beneficios", "editar"},
-    {"recursos", "editar"},      {"atendimentos", "editar"}, {"dashboard", ""},
-    {"financeiro", ""},          {"usuarios", "editar"}};
-
-std::vector<string> PermissoesPadrao(const string& APerfil) {
-    bool gestao = APerfil == "administrador" || APerfil == "gestor";
-    std::vector<string> r;
-    for (const TArea& a : CAreas) {
-        string c = a.chave;
-        if (!gestao &&
-            (c == "dashboard" || c == "financeiro" || c == "usuarios" || c == "configuracoes"))
-            continue;
-        r.push_back(c + ".ler");
-        if (!*a.acao)
-            continue;
-        bool escreve = APerfil == "administrador" || (APerfil == "gestor" && c != "usuarios") ||
-                       (APerfil == "operador" && (c == "representados" || c == "producoes" ||
-                                                  c == "documentos" || c == "atendimentos"));
-        if (escreve)
-            r.push_back(c + "." + a.acao);
-    }
-    return r;
-}
-
-// Passwords pass the backend's rule (10 or more characters, letters and digits) and come from
-// the OS generator, never from the seed.
-string NovaSenha() {
-    if (sodium_init() < 0)
-        throw std::runtime_error("libsodium indisponível");
-    static const char alfabeto[] = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    const std::uint32_t n = sizeof(alfabeto) - 1;
-    for (;;) {
-        string s;
-        for (int i = 0; i < 14; ++i)
-            s += alfabeto[randombytes_uniform(n)];
-        bool letra = std::any_of(s.begin(), s.end(), [](char c) { return c > '9'; });
-        bool numero = std::any_of(s.begin(), s.end(), [](char c) { return c <= '9'; });
-        if (letra && numero)
-            return s;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
 // The generated office.
 enum class TPerfilPagador { Regular, Atrasado, Adiantado, SemCobranca };
 
-struct TMes {
+struct TMesGerado {
     int abs = 0;
     string ref;
-    TDia venc;
-    TCentavos valor = 0, pago = 0, saldo = 0;
+    QDate venc;
+    Currency valor, pago, saldo;
     string status;
     string origem;
     bool existe = true;
@@ -581,12 +461,12 @@ struct TSocioGerado {
     string id, nome, busca, cpf, cpfDigitos, sexo, status, situacaoRgp, rgp, apelido;
     string familiaMae, familiaPai;
     string pai, mae, conjuge, bairro, celular, email;
-    TDia nasc, matricula;
+    QDate nasc, matricula;
     int numeroMatricula = 0;
     bool mulher = false, foto = false, pescador = true;
     TPerfilPagador pagador = TPerfilPagador::Regular;
-    std::vector<TMes> meses;
-    TCentavos debitoAtual = 0, debitoVencido = 0;
+    std::vector<TMesGerado> meses;
+    Currency debitoAtual, debitoVencido;
     TMomento criado, alterado;
 };
 
@@ -597,7 +477,7 @@ struct TReciboGerado {
     string forma;
     bool taxa = false;
     string taxaNome, taxaId;
-    TCentavos taxaValor = 0;
+    Currency taxaValor;
     bool parcial = false; // a partial payment another client recorded
     int numero = 0;
     bool estornado = false;
@@ -607,19 +487,19 @@ struct TReciboGerado {
 
 class TGerador {
 public:
-    TGerador(unsigned ASemente, TDia AHoje) : R(ASemente), FHoje(AHoje) {}
+    TGerador(unsigned ASemente, QDate AHoje) : R(ASemente), FHoje(AHoje) {}
 
     TDemo Gerar();
 
 private:
     TSorteio R;
-    TDia FHoje;
+    QDate FHoje;
     string FTenant;
     std::vector<TSocioGerado> FSocios;
     std::vector<TReciboGerado> FRecibos;
     TDemo FDemo;
 
-    TMomento Momento(TDia ADia) {
+    TMomento Momento(const QDate& ADia) {
         TMomento m;
         m.dia = ADia;
         m.h = R.Entre(8, 16);
@@ -628,9 +508,9 @@ private:
         m.ms = R.Entre(0, 999);
         return m;
     }
-    TDia DiaNoMes(int AMesAbs, int ADe = 1, int AAte = 28) {
-        TDia d{AnoDe(AMesAbs), MesDe(AMesAbs), R.Entre(ADe, AAte)};
-        return Antes(FHoje, d) ? FHoje : d;
+    QDate DiaNoMes(int AMesAbs, int ADe = 1, int AAte = 28) {
+        QDate d(AnoDe(AMesAbs), MesDe(AMesAbs), R.Entre(ADe, AAte));
+        return FHoje < d ? FHoje : d;
     }
     void Documento(const string& ACaminho, TJson ADados) {
         FDemo.documentos.push_back({ACaminho, std::move(ADados)});
@@ -641,10 +521,13 @@ private:
         ADoc["representadoId"] = ASocioId;
         ADoc["createdAt"] = Carimbo(AQuando);
     }
-    static TJson Estado(const string& AStatus, TCentavos APago, TCentavos ASaldo) {
-        return TJson{{"status", AStatus}, {"valorPago", Valor(APago)}, {"saldo", Valor(ASaldo)}};
+    static TJson Estado(const string& AStatus, Currency APago, Currency ASaldo) {
+        return TJson{
+            {"status", AStatus}, {"valorPago", ValorJson(APago)}, {"saldo", ValorJson(ASaldo)}};
     }
-    TCentavos ValorDoMes(int AMesAbs) const { return AnoDe(AMesAbs) < FHoje.a ? 1500 : 2000; }
+    Currency ValorDoMes(int AMesAbs) const {
+        return Centavos(AnoDe(AMesAbs) < FHoje.year() ? 1500 : 2000);
+    }
 
     void GerarSocios();
     void GerarMeses();
@@ -680,32 +563,35 @@ void TGerador::GerarSocios() {
         do
             s.cpfDigitos = NovoCpf(R);
         while (!cpfs.insert(s.cpfDigitos).second);
-        s.cpf = MascaraCpf(s.cpfDigitos);
+        s.cpf = Std(MascararCpf(Q(s.cpfDigitos)));
         s.sexo = s.mulher ? "Feminino" : "Masculino";
 
         // Ages 18 to 80; some birthdays fall in the current month and some members are just
         // around the retirement age, so the relations have something to show.
         int idade = R.Entre(19, 80); // 18 to 80 once the birthday is placed
-        TDia nasc{FHoje.a - idade, R.Entre(1, 12), 1};
-        nasc.d = R.Entre(1, DiasNoMes(nasc.a, nasc.m));
+        const int ano = FHoje.year() - idade;
+        int mes = R.Entre(1, 12);
+        int dia = R.Entre(1, DiasNoMes(ano, mes));
         if (i % 12 == 5) {
-            nasc.m = FHoje.m;
-            nasc.d = R.Entre(1, DiasNoMes(nasc.a, nasc.m));
+            mes = FHoje.month();
+            dia = R.Entre(1, DiasNoMes(ano, mes));
         }
+        QDate nasc(ano, mes, dia);
         if (i % 20 == 3 || i % 20 == 13) {
             int alvo = s.mulher ? 55 : 60;
-            TDia aniversario = Somar(FHoje, R.Entre(-40, 25));
-            nasc = {aniversario.a - alvo, aniversario.m, aniversario.d};
-            if (nasc.m == 2 && nasc.d == 29)
-                nasc.d = 28;
+            QDate aniversario = FHoje.addDays(R.Entre(-40, 25));
+            // A 29 February birthday is moved to the 28th whatever the year.
+            bool bissexto = aniversario.month() == 2 && aniversario.day() == 29;
+            nasc = QDate(aniversario.year() - alvo, aniversario.month(),
+                         bissexto ? 28 : aniversario.day());
         }
         s.nasc = nasc;
 
-        int desdeAnos = std::min(Idade(nasc, FHoje) - 16, 28);
+        int desdeAnos = std::min(IdadeEm(nasc, FHoje) - 16, 28);
         if (R.Chance(15))
-            s.matricula = Somar(FHoje, -R.Entre(20, 500));
+            s.matricula = FHoje.addDays(-R.Entre(20, 500));
         else
-            s.matricula = Somar(FHoje, -R.Entre(540, std::max(541, desdeAnos * 365)));
+            s.matricula = FHoje.addDays(-R.Entre(540, std::max(541, desdeAnos * 365)));
 
         s.pescador = !R.Chance(22);
         int st = R.Entre(1, 100);
@@ -730,7 +616,7 @@ void TGerador::GerarSocios() {
     for (std::size_t i = 0; i < ordem.size(); ++i)
         ordem[i] = static_cast<int>(i);
     std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
-        return Antes(FSocios[a].matricula, FSocios[b].matricula);
+        return FSocios[a].matricula < FSocios[b].matricula;
     });
     for (std::size_t k = 0; k < ordem.size(); ++k)
         FSocios[ordem[k]].numeroMatricula = static_cast<int>(k + 1);
@@ -738,7 +624,7 @@ void TGerador::GerarSocios() {
 
 // ---------------------------------------------------------------------------------------------
 void TGerador::GerarMeses() {
-    const int hoje = MesAbs(FHoje.a, FHoje.m);
+    const int hoje = MesAbs(FHoje);
     const int inicio = hoje - 17;
     for (std::size_t si = 0; si < FSocios.size(); ++si) {
         TSocioGerado& s = FSocios[si];
@@ -749,7 +635,7 @@ void TGerador::GerarMeses() {
                               : TPerfilPagador::SemCobranca;
         if (s.pagador == TPerfilPagador::SemCobranca)
             continue;
-        int primeiro = std::max(inicio, MesAbs(s.matricula.a, s.matricula.m));
+        int primeiro = std::max(inicio, MesAbs(s.matricula));
         int ultimo = hoje;
         bool saiu = s.status == "Cancelado" || s.status == "Falecido";
         if (saiu) {
@@ -761,31 +647,31 @@ void TGerador::GerarMeses() {
 
         // Charges issued by the backend on the first day of each month.
         for (int m = primeiro; m <= ultimo; ++m) {
-            TMes mes;
+            TMesGerado mes;
             mes.abs = m;
-            mes.ref = Referencia(m);
-            mes.venc = {AnoDe(m), MesDe(m), 10};
+            mes.ref = ReferenciaDe(m);
+            mes.venc = QDate(AnoDe(m), MesDe(m), 10);
             mes.valor = ValorDoMes(m);
             mes.saldo = mes.valor;
             mes.origem = "cobranca_mensal";
-            mes.criado = {{AnoDe(m), MesDe(m), 1}, 0, 5, R.Entre(0, 59), R.Entre(0, 999)};
+            mes.criado = {QDate(AnoDe(m), MesDe(m), 1), 0, 5, R.Entre(0, 59), R.Entre(0, 999)};
             mes.alterado = mes.criado;
             s.meses.push_back(mes);
         }
 
         // How far the member has paid.
         int pagoAte = ultimo;
-        if (s.pagador == TPerfilPagador::Regular && !saiu && FHoje.d <= 10 && R.Chance(60))
+        if (s.pagador == TPerfilPagador::Regular && !saiu && FHoje.day() <= 10 && R.Chance(60))
             pagoAte = hoje - 1;
         if (s.pagador == TPerfilPagador::Atrasado)
             pagoAte = hoje - R.Entre(2, 9);
         if (s.pagador == TPerfilPagador::Adiantado) {
             int a_mais = R.Entre(1, 3);
             for (int m = ultimo + 1; m <= ultimo + a_mais; ++m) {
-                TMes mes;
+                TMesGerado mes;
                 mes.abs = m;
-                mes.ref = Referencia(m);
-                mes.venc = {AnoDe(m), MesDe(m), 10};
+                mes.ref = ReferenciaDe(m);
+                mes.venc = QDate(AnoDe(m), MesDe(m), 10);
                 mes.valor = ValorDoMes(hoje);
                 mes.saldo = mes.valor;
                 mes.origem = "recebimento_meses";
@@ -800,27 +686,27 @@ void TGerador::GerarMeses() {
         int nIsentos = isencao ? R.Entre(2, 3) : 0;
         int isentoDe = isencao ? R.Entre(0, std::max(0, static_cast<int>(s.meses.size()) - 4)) : -1;
         for (std::size_t k = 0; k < s.meses.size(); ++k) {
-            TMes& mes = s.meses[k];
+            TMesGerado& mes = s.meses[k];
             if (isentoDe >= 0 && static_cast<int>(k) >= isentoDe &&
                 static_cast<int>(k) < isentoDe + nIsentos && mes.abs < hoje) {
                 mes.status = "isenta";
-                mes.saldo = 0;
-                mes.alterado = Momento(Somar(mes.venc, -R.Entre(1, 8)));
+                mes.saldo = {};
+                mes.alterado = Momento(mes.venc.addDays(-R.Entre(1, 8)));
             }
         }
         if (cancelada && s.meses.size() > 3) {
-            TMes& mes = s.meses[R.Entre(0, static_cast<int>(s.meses.size()) - 3)];
+            TMesGerado& mes = s.meses[R.Entre(0, static_cast<int>(s.meses.size()) - 3)];
             if (mes.status.empty() && mes.abs < hoje) {
                 mes.status = "cancelada";
-                mes.saldo = 0;
-                mes.alterado = Momento(Somar(mes.venc, R.Entre(1, 15)));
+                mes.saldo = {};
+                mes.alterado = Momento(mes.venc.addDays(R.Entre(1, 15)));
             }
         }
 
         // Receipts: consecutive months paid together, one to twelve at a time.
         std::size_t k = 0;
         while (k < s.meses.size()) {
-            TMes& mes = s.meses[k];
+            TMesGerado& mes = s.meses[k];
             if (mes.abs > pagoAte || !mes.status.empty()) {
                 ++k;
                 continue;
@@ -851,8 +737,8 @@ void TGerador::GerarMeses() {
             }
             // Paid within the first month of the receipt, never after today.
             int mesPago = std::min(s.meses[r.meses.front()].abs, hoje);
-            bool mesDaMatricula = mesPago == MesAbs(s.matricula.a, s.matricula.m);
-            TDia dia = DiaNoMes(mesPago, mesDaMatricula ? std::min(s.matricula.d, 28) : 1, 28);
+            bool mesDaMatricula = mesPago == MesAbs(s.matricula);
+            QDate dia = DiaNoMes(mesPago, mesDaMatricula ? std::min(s.matricula.day(), 28) : 1, 28);
             if (s.meses[r.meses.front()].abs > hoje)
                 dia = FHoje;
             r.quando = Momento(dia);
@@ -860,15 +746,15 @@ void TGerador::GerarMeses() {
         }
 
         // What is left is open, or overdue once its due date has passed.
-        for (TMes& mes : s.meses) {
+        for (TMesGerado& mes : s.meses) {
             if (!mes.status.empty())
                 continue;
-            if (Antes(mes.venc, FHoje))
+            if (mes.venc < FHoje)
                 mes.status = R.Chance(90) ? "vencida" : "aberta";
             else
                 mes.status = "aberta";
             if (mes.status == "vencida")
-                mes.alterado = {Somar(mes.venc, 1), 0, 10, R.Entre(0, 59), R.Entre(0, 999)};
+                mes.alterado = {mes.venc.addDays(1), 0, 10, R.Entre(0, 59), R.Entre(0, 999)};
         }
     }
 }
@@ -877,16 +763,16 @@ void TGerador::GerarMeses() {
 void TGerador::GerarTaxas() {
     struct TTipoTaxa {
         const char* nome;
-        TCentavos valor;
+        int centavos;
     };
     static const TTipoTaxa outras[] = {{"Segunda via da carteirinha", 1000},
                                        {"Declaração de atividade pesqueira", 500},
                                        {"Encaminhamento do seguro-defeso", 2500},
                                        {"Contribuição para a festa de São Pedro", 1000}};
-    const int hoje = MesAbs(FHoje.a, FHoje.m);
+    const int hoje = MesAbs(FHoje);
     for (std::size_t si = 0; si < FSocios.size(); ++si) {
         TSocioGerado& s = FSocios[si];
-        auto taxa = [&](const char* ANome, TCentavos AValor, TDia ADia) {
+        auto taxa = [&](const char* ANome, Currency AValor, const QDate& ADia) {
             TReciboGerado r;
             r.socio = static_cast<int>(si);
             r.taxa = true;
@@ -898,11 +784,11 @@ void TGerador::GerarTaxas() {
             FRecibos.push_back(r);
         };
         // New members pay the registration fee on the day they join.
-        if (MesAbs(s.matricula.a, s.matricula.m) >= hoje - 17)
-            taxa("Taxa de inscrição", 3000, s.matricula);
+        if (MesAbs(s.matricula) >= hoje - 17)
+            taxa("Taxa de inscrição", Centavos(3000), s.matricula);
         if (s.status == "Ativo" && R.Chance(14)) {
             const TTipoTaxa& t = R.Um(outras);
-            taxa(t.nome, t.valor, DiaNoMes(hoje - R.Entre(0, 16)));
+            taxa(t.nome, Centavos(t.centavos), DiaNoMes(hoje - R.Entre(0, 16)));
         }
     }
 }
@@ -920,15 +806,15 @@ void TGerador::Numerar() {
             continue;
         TSocioGerado& s = FSocios[r.socio];
         for (int k : r.meses) {
-            TMes& mes = s.meses[k];
+            TMesGerado& mes = s.meses[k];
             mes.recibo = static_cast<int>(i);
             mes.recebimentoId = R.Id();
             if (r.parcial) {
-                mes.pago = mes.valor / 2;
+                mes.pago = mes.valor.Dividir(2);
                 mes.saldo = mes.valor - mes.pago;
             } else {
                 mes.pago = mes.valor;
-                mes.saldo = 0;
+                mes.saldo = {};
             }
             if (!mes.existe) {
                 mes.existe = true;
@@ -959,8 +845,8 @@ void TGerador::Estornar() {
         if (!atrasado && !adiantado)
             continue;
         TReciboGerado& r = FRecibos[i];
-        TDia dia = Somar(r.quando.dia, R.Entre(0, 4));
-        if (Antes(FHoje, dia))
+        QDate dia = r.quando.dia.addDays(R.Entre(0, 4));
+        if (FHoje < dia)
             dia = FHoje;
         TMomento em = Momento(dia);
         if (Antes(em, r.quando)) {
@@ -974,13 +860,13 @@ void TGerador::Estornar() {
 
         TSocioGerado& s = FSocios[si];
         for (int k : r.meses) {
-            TMes& mes = s.meses[k];
+            TMesGerado& mes = s.meses[k];
             if (mes.origem == "recebimento_meses") {
                 mes.existe = false; // the reversal deletes months the receipt had created
             } else {
-                mes.pago = 0;
+                mes.pago = {};
                 mes.saldo = mes.valor;
-                mes.status = Antes(mes.venc, FHoje) ? "vencida" : "aberta";
+                mes.status = mes.venc < FHoje ? "vencida" : "aberta";
             }
             mes.alterado = em;
         }
@@ -998,7 +884,7 @@ void TGerador::GravarLancamentos() {
             string descricao = r.taxaNome + " · " + s.nome;
             TJson mov = {{"tipo", "entrada"},           {"descricao", descricao},
                          {"categoria", r.taxaNome},     {"data", Iso(r.quando.dia)},
-                         {"valor", Valor(r.taxaValor)}, {"formaPagamento", r.forma},
+                         {"valor", ValorJson(r.taxaValor)}, {"formaPagamento", r.forma},
                          {"origem", "manual"},          {"cpf", s.cpf},
                          {"reciboNumero", numero},      {"updatedAt", Carimbo(r.quando)}};
             Comuns(mov, r.taxaId, s.id, r.quando);
@@ -1011,35 +897,35 @@ void TGerador::GravarLancamentos() {
                            {"descricao", descricao},
                            {"categoria", r.taxaNome},
                            {"data", Iso(r.quando.dia)},
-                           {"valor", Valor(r.taxaValor)}}}};
+                           {"valor", ValorJson(r.taxaValor)}}}};
             Comuns(aud, r.taxaId, s.id, r.quando);
             Documento("auditoria_financeira/" + r.taxaId, std::move(aud));
             continue;
         }
 
         TJson refs = TJson::array();
-        TCentavos total = 0;
+        Currency total;
         for (int k : r.meses) {
             refs.push_back(s.meses[k].ref);
-            total += r.parcial ? s.meses[k].valor / 2 : s.meses[k].valor;
+            total += r.parcial ? s.meses[k].valor.Dividir(2) : s.meses[k].valor;
         }
         for (int k : r.meses) {
-            const TMes& mes = s.meses[k];
+            const TMesGerado& mes = s.meses[k];
             const string mensalidadeId = mes.ref + "_" + s.id;
-            const TCentavos a = r.parcial ? mes.valor / 2 : mes.valor;
+            const Currency a = r.parcial ? mes.valor.Dividir(2) : mes.valor;
             TJson pag = {
                 {"mensalidadeId", mensalidadeId},
                 {"representadoNome", s.nome},
                 {"cpf", s.cpf},
                 {"referencia", mes.ref},
-                {"valorRecebido", Valor(a)},
+                {"valorRecebido", ValorJson(a)},
                 {"formaPagamento", r.forma},
                 {"dataPagamento", Iso(r.quando.dia)},
                 {"observacao", r.parcial ? "Pagamento parcial registrado pelo aplicativo." : ""},
                 {"tipo", "pagamento_mensalidade"},
                 {"reciboNumero", numero},
                 {"reciboReferencias", refs},
-                {"reciboTotal", Valor(total)}};
+                {"reciboTotal", ValorJson(total)}};
             Comuns(pag, mes.recebimentoId, s.id, r.quando);
             if (r.estornado) {
                 pag["estornado"] = true;
@@ -1052,7 +938,7 @@ void TGerador::GravarLancamentos() {
                          {"descricao", "Mensalidade " + mes.ref + " · " + s.nome},
                          {"categoria", "Mensalidades"},
                          {"data", Iso(r.quando.dia)},
-                         {"valor", Valor(a)},
+                         {"valor", ValorJson(a)},
                          {"formaPagamento", r.forma},
                          {"origem", "mensalidade"},
                          {"mensalidadeId", mensalidadeId},
@@ -1064,18 +950,18 @@ void TGerador::GravarLancamentos() {
 
             bool criadoPeloRecibo = mes.origem == "recebimento_meses";
             string antesStatus = criadoPeloRecibo                ? "livre"
-                                 : Antes(mes.venc, r.quando.dia) ? "vencida"
+                                 : mes.venc < r.quando.dia ? "vencida"
                                                                  : "aberta";
-            TCentavos antesSaldo = criadoPeloRecibo ? 0 : mes.valor;
+            Currency antesSaldo = criadoPeloRecibo ? Currency() : mes.valor;
             const string audId = R.Id();
             TJson aud = {{"tipo", "recebimento_mensalidade"},
                          {"mensalidadeId", mensalidadeId},
                          {"recebimentoId", mes.recebimentoId},
                          {"referencia", mes.ref},
                          {"reciboNumero", numero},
-                         {"antes", Estado(antesStatus, 0, antesSaldo)},
+                         {"antes", Estado(antesStatus, {}, antesSaldo)},
                          {"depois", Estado(r.parcial ? "parcial" : "paga", a, mes.valor - a)},
-                         {"valorRecebido", Valor(a)}};
+                         {"valorRecebido", ValorJson(a)}};
             Comuns(aud, audId, s.id, r.quando);
             Documento("auditoria_financeira/" + audId, std::move(aud));
 
@@ -1084,7 +970,7 @@ void TGerador::GravarLancamentos() {
                                {"descricao", "Estorno da mensalidade " + mes.ref + " · " + s.nome},
                                {"categoria", "Estorno de mensalidades"},
                                {"data", Iso(r.estornoEm.dia)},
-                               {"valor", Valor(a)},
+                               {"valor", ValorJson(a)},
                                {"formaPagamento", r.forma},
                                {"origem", "estorno_mensalidade"},
                                {"mensalidadeId", mensalidadeId},
@@ -1094,16 +980,16 @@ void TGerador::GravarLancamentos() {
                 Comuns(saida, "estorno_" + mes.recebimentoId, s.id, r.estornoEm);
                 Documento("movimentos_caixa/estorno_" + mes.recebimentoId, std::move(saida));
                 TJson depois =
-                    mes.existe ? Estado(mes.status, 0, mes.valor) : Estado("livre", 0, 0);
+                    mes.existe ? Estado(mes.status, {}, mes.valor) : Estado("livre", {}, {});
                 const string estId = R.Id();
                 TJson est = {{"tipo", "estorno_mensalidade"},
                              {"mensalidadeId", mensalidadeId},
                              {"recebimentoId", mes.recebimentoId},
                              {"referencia", mes.ref},
                              {"reciboNumero", numero},
-                             {"antes", Estado("paga", a, 0)},
+                             {"antes", Estado("paga", a, {})},
                              {"depois", depois},
-                             {"valorEstornado", Valor(a)},
+                             {"valorEstornado", ValorJson(a)},
                              {"motivo", r.motivo}};
                 Comuns(est, estId, s.id, r.estornoEm);
                 Documento("auditoria_financeira/" + estId, std::move(est));
@@ -1115,16 +1001,17 @@ void TGerador::GravarLancamentos() {
                                               {"updatedAt", Carimbo(ultimoRecibo)}});
 
     // Month documents and each member's debit, as the debit update leaves them.
+    const QString hoje = DataParaGravar(FHoje);
     for (TSocioGerado& s : FSocios) {
-        for (const TMes& mes : s.meses) {
+        for (const TMesGerado& mes : s.meses) {
             if (!mes.existe)
                 continue;
             const TReciboGerado* r = mes.recibo >= 0 ? &FRecibos[mes.recibo] : nullptr;
             bool pagoAgora = r && !r->estornado;
             TJson doc = TJson::object();
             doc["status"] = mes.status;
-            doc["valorPago"] = Valor(mes.pago);
-            doc["saldo"] = Valor(mes.saldo);
+            doc["valorPago"] = ValorJson(mes.pago);
+            doc["saldo"] = ValorJson(mes.saldo);
             doc["formaPagamento"] = pagoAgora ? r->forma : "";
             doc["dataPagamento"] = pagoAgora ? Iso(r->quando.dia) : "";
             doc["ultimoRecebimentoId"] = pagoAgora ? mes.recebimentoId : "";
@@ -1132,13 +1019,13 @@ void TGerador::GravarLancamentos() {
             doc["reciboNumero"] = pagoAgora ? std::to_string(r->numero) : "";
             if (pagoAgora) {
                 TJson refs = TJson::array();
-                TCentavos total = 0;
+                Currency total;
                 for (int k : r->meses) {
                     refs.push_back(s.meses[k].ref);
-                    total += r->parcial ? s.meses[k].valor / 2 : s.meses[k].valor;
+                    total += r->parcial ? s.meses[k].valor.Dividir(2) : s.meses[k].valor;
                 }
                 doc["reciboReferencias"] = refs;
-                doc["reciboTotal"] = Valor(total);
+                doc["reciboTotal"] = ValorJson(total);
             }
             doc["representadoNome"] = s.nome;
             doc["representadoNomeBusca"] = s.busca;
@@ -1147,28 +1034,26 @@ void TGerador::GravarLancamentos() {
             doc["referencia"] = mes.ref;
             doc["ano"] = AnoDe(mes.abs);
             doc["mes"] = MesDe(mes.abs);
-            doc["valor"] = Valor(mes.valor);
+            doc["valor"] = ValorJson(mes.valor);
             doc["vencimento"] = Iso(mes.venc);
             doc["observacao"] = mes.status == "isenta"      ? "Isento por doença, com atestado."
                                 : mes.status == "cancelada" ? "Cobrança lançada em duplicidade."
                                                             : "";
             doc["origem"] = mes.origem;
             Comuns(doc, mes.ref + "_" + s.id, s.id, mes.criado);
-            Documento("mensalidades/" + mes.ref + "_" + s.id, std::move(doc));
-
-            bool deve =
-                (mes.status == "aberta" || mes.status == "parcial" || mes.status == "vencida") &&
-                mes.saldo > 0;
-            if (deve) {
-                s.debitoAtual += mes.saldo;
-                if (mes.status == "vencida" || Antes(mes.venc, FHoje))
-                    s.debitoVencido += mes.saldo;
+            // The debit as the program reads it from the month document.
+            const ::TMes lido = ::TMes::Ler(doc);
+            if (lido.Deve()) {
+                s.debitoAtual += lido.Saldo;
+                if (lido.Atrasado(hoje))
+                    s.debitoVencido += lido.Saldo;
             }
+            Documento("mensalidades/" + mes.ref + "_" + s.id, std::move(doc));
             if (Antes(s.alterado, mes.alterado))
                 s.alterado = mes.alterado;
         }
         // Members three or more months behind were marked by the office.
-        if (s.status == "Ativo" && s.debitoVencido >= 3 * 1500 && R.Chance(70))
+        if (s.status == "Ativo" && s.debitoVencido >= Centavos(3 * 1500) && R.Chance(70))
             s.status = "Inadimplente";
     }
 }
@@ -1189,11 +1074,11 @@ void TGerador::GravarSocios() {
         "Peixe fresco vendido no porto; o restante salgado para o consumo da família."};
     static const char* const coordenadores[] = {"Raimundo Nonato Pantoja", "Benedita Lobato",
                                                 "Sebastião Quaresma", "Maria do Socorro Baía"};
-    TMomento migracao{{FHoje.a - 2, 1, 15}, 9, 0, 0, 0};
+    TMomento migracao{QDate(FHoje.year() - 2, 1, 15), 9, 0, 0, 0};
     std::set<string> matriculas;
 
     for (TSocioGerado& s : FSocios) {
-        s.criado = Antes(s.matricula, migracao.dia) ? migracao : Momento(s.matricula);
+        s.criado = s.matricula < migracao.dia ? migracao : Momento(s.matricula);
         s.criado.ms = R.Entre(0, 999);
         if (Antes(s.alterado, s.criado))
             s.alterado = s.criado;
@@ -1202,7 +1087,7 @@ void TGerador::GravarSocios() {
         s.celular = Celular(R);
         bool casado = false;
         string estadoCivil = R.Um(CEstadosCivis);
-        if (Idade(s.nasc, FHoje) < 22)
+        if (IdadeEm(s.nasc, FHoje) < 22)
             estadoCivil = "Solteiro(a)";
         casado = estadoCivil == "Casado(a)" || estadoCivil == "União estável";
         const string sobrenome = s.familiaPai;
@@ -1245,7 +1130,7 @@ void TGerador::GravarSocios() {
         d["statusMatricula"] = s.status;
         d["categoriaSocio"] = s.pescador ? (R.Chance(95) ? "Pescador artesanal" : "Quilombola")
                                          : "Agricultor familiar";
-        d["validadeCarteirinha"] = Iso({FHoje.a + (R.Chance(60) ? 1 : 0), 12, 31});
+        d["validadeCarteirinha"] = Iso(QDate(FHoje.year() + (R.Chance(60) ? 1 : 0), 12, 31));
         d["coordenador"] = R.Um(coordenadores);
         d["comunidade"] = R.Um(CComunidades);
         bool titular = R.Chance(72);
@@ -1270,11 +1155,11 @@ void TGerador::GravarSocios() {
         d["pai"] = s.pai;
         d["mae"] = s.mae;
         d["conjuge"] = s.conjuge;
-        int maxFilhos = std::clamp(Idade(s.nasc, FHoje) - 18, 0, 6);
+        int maxFilhos = std::clamp(IdadeEm(s.nasc, FHoje) - 18, 0, 6);
         int filhos = R.Entre(0, std::min(maxFilhos, R.Chance(50) ? 3 : 6));
         d["filhos"] = std::to_string(filhos);
         std::set<string> daFamilia;
-        const int idade = Idade(s.nasc, FHoje);
+        const int idade = IdadeEm(s.nasc, FHoje);
         for (int f = 0; f < 6; ++f) {
             string l(1, static_cast<char>('A' + f));
             if (f < filhos) {
@@ -1291,7 +1176,7 @@ void TGerador::GravarSocios() {
             }
         }
         // Financeiro e observações
-        d["debitoAtual"] = Valor(s.debitoAtual);
+        d["debitoAtual"] = ValorJson(s.debitoAtual);
         d["observacao"] = R.Chance(10) ? "Mora na comunidade desde criança; atualizar RG." : "";
         // Ficha de inscrição (pesca)
         d["pontoReferencia"] = R.Chance(40) ? "Perto da escola da comunidade" : "";
@@ -1313,13 +1198,13 @@ void TGerador::GravarSocios() {
         // Documentos pessoais
         d["rg"] = R.Digitos(7);
         d["orgaoEmissorRg"] = R.Chance(70) ? "PC/PA" : "SSP/PA";
-        d["dataEmissaoRg"] = Iso(Somar(s.nasc, 365L * R.Entre(16, 30) + R.Entre(0, 300)));
+        d["dataEmissaoRg"] = Iso(s.nasc.addDays(365L * R.Entre(16, 30) + R.Entre(0, 300)));
         d["ufEmissaoRg"] = "PA";
         d["tituloEleitoral"] = R.Digitos(12);
         // Documentos de trabalho
         string pis = NovoPis(R);
         d["pis"] = pis;
-        d["dataPis"] = R.Chance(50) ? Iso(Somar(s.nasc, 365L * 18 + R.Entre(0, 900))) : "";
+        d["dataPis"] = R.Chance(50) ? Iso(s.nasc.addDays(365L * 18 + R.Entre(0, 900))) : "";
         d["nis"] = pis;
         d["nit"] = pis.substr(0, 3) + "." + pis.substr(3, 5) + "." + pis.substr(8, 2) + "-" +
                    pis.substr(10, 1);
@@ -1329,13 +1214,13 @@ void TGerador::GravarSocios() {
         d["cei"] = "";
         d["caepf"] = "";
         // Registro de pesca (RGP)
-        TDia dataRgp = Somar(s.matricula, -R.Entre(30, 2000));
+        QDate dataRgp = s.matricula.addDays(-R.Entre(30, 2000));
         d["rgp"] = s.rgp;
         d["primeiroRgp"] = s.rgp.empty() ? "" : (R.Chance(80) ? s.rgp : "PA" + R.Digitos(9));
         d["dataRgp"] = s.rgp.empty() ? "" : Iso(dataRgp);
         d["situacaoRgp"] = s.situacaoRgp;
         bool pedido = !s.rgp.empty() && R.Chance(40);
-        d["rgpDataUltimaSolicitacao"] = pedido ? Iso(Somar(FHoje, -R.Entre(10, 400))) : "";
+        d["rgpDataUltimaSolicitacao"] = pedido ? Iso(FHoje.addDays(-R.Entre(10, 400))) : "";
         d["rgpTipoSolicitacao"] = pedido ? (R.Chance(60) ? "Manutenção" : "Recadastramento") : "";
         d["rgpSituacaoSolicitacao"] = pedido ? (R.Chance(60) ? "Deferida" : "Em análise") : "";
         d["rgpCategoria"] = s.rgp.empty() ? "" : "Pescador profissional artesanal";
@@ -1345,13 +1230,13 @@ void TGerador::GravarSocios() {
         d["rgpMunicipioPescador"] = s.rgp.empty() ? "" : "Bragança";
         d["rgpUfPescador"] = s.rgp.empty() ? "" : "PA";
         // Atividade
-        d["inicioAtividadeRural"] = Iso(Somar(s.nasc, 365L * R.Entre(14, 20)));
+        d["inicioAtividadeRural"] = Iso(s.nasc.addDays(365L * R.Entre(14, 20)));
         d["atividade"] = s.pescador ? "Pesca artesanal" : "Agricultura familiar";
         d["areaPesca"] = s.pescador ? "Estuário do rio Caeté e costa de Ajuruteua" : "";
         d["tipoPesca"] = s.pescador ? (barco ? "Linha e espinhel" : "Rede de emalhar") : "";
         d["embarcacao"] = barco ? R.Um(CEmbarcacoes) : "";
         d["caf"] = s.pescador ? "" : "PA" + R.Digitos(12);
-        d["validadeCaf"] = s.pescador ? "" : Iso({FHoje.a + 1, R.Entre(1, 12), 1});
+        d["validadeCaf"] = s.pescador ? "" : Iso(QDate(FHoje.year() + 1, R.Entre(1, 12), 1));
         d["ricaf"] = "";
         d["condicaoTerra"] = s.pescador ? "" : "Terra da família";
         d["areaExplorada"] = s.pescador ? "" : std::to_string(R.Entre(1, 5)) + " hectares";
@@ -1378,70 +1263,23 @@ void TGerador::GravarSocios() {
         d["profissao"] = s.pescador ? (s.mulher ? "Pescadora artesanal" : "Pescador artesanal")
                                     : (s.mulher ? "Agricultora familiar" : "Agricultor familiar");
 
-        // Derived keys of the member save, then the debit update.
-        TJson partes = TJson::array();
-        {
-            std::size_t i = 0;
-            while (i <= s.busca.size()) {
-                std::size_t j = s.busca.find(' ', i);
-                if (j == string::npos)
-                    j = s.busca.size();
-                string p = s.busca.substr(i, j - i);
-                if (QString::fromStdString(p).size() > 1)
-                    partes.push_back(p);
-                i = j + 1;
-            }
-        }
-        Trocar(d, "nomeBusca", s.busca);
-        Trocar(d, "nomeParts", partes);
-        Trocar(d, "cpfDigits", s.cpfDigitos);
-        Trocar(d, "rgpBusca", Busca(s.rgp));
-        Trocar(d, "statusMatricula", s.status);
-        Trocar(d, "tenantId", FTenant);
-        Trocar(d, "updatedAt", Carimbo(s.alterado));
-        d["tenantScoped"] = true;
-        d["idade"] = Idade(s.nasc, FHoje);
+        // Saved as the program saves a member (derived keys and search entry), at the member's
+        // own time rather than the store's, then the debit update.
+        const TRegistro registro(Formulario(), Q(s.id), d);
+        const TGravacaoSocio gravacao(Q(FTenant), registro);
+        const TJson derivados = gravacao.Ficha();
+        for (const auto& [chave, valor] : derivados.items())
+            JsonTrocar(d, Q(chave), valor);
+        d["updatedAt"] = Carimbo(s.alterado);
+        d["idade"] = IdadeEm(s.nasc, FHoje);
         d["createdAt"] = Carimbo(s.criado);
-        d["debitoVencido"] = Valor(s.debitoVencido);
-        d["statusFinanceiro"] = s.debitoVencido > 0 ? "inadimplente"
-                                : s.debitoAtual > 0 ? "em_aberto"
-                                                    : "regular";
+        d["debitoVencido"] = ValorJson(s.debitoVencido);
+        d["statusFinanceiro"] = s.debitoVencido.Positivo() ? "inadimplente"
+                                : s.debitoAtual.Positivo()   ? "em_aberto"
+                                                             : "regular";
 
-        TJson e = TJson::object();
-        e["representadoId"] = s.id;
-        e["nomeBusca"] = s.busca;
-        e["nomeParts"] = partes;
-        e["cpfDigits"] = s.cpfDigitos;
-        e["rgpBusca"] = Busca(s.rgp);
-        e["statusMatricula"] = s.status;
-        e["tenantId"] = FTenant;
+        TJson e = gravacao.Indice();
         e["updatedAt"] = Carimbo(s.alterado);
-        e["nomePrimeiro"] = s.busca.substr(0, s.busca.find(' '));
-        e["cpfPrefix3"] = s.cpfDigitos.substr(0, 3);
-        e["nome"] = s.nome;
-        e["cpf"] = s.cpf;
-        e["rgp"] = s.rgp;
-        e["matricula"] = d["matricula"];
-        e["statusRgp"] = s.situacaoRgp;
-        e["condicaoTrabalho"] = d["condicaoTrabalho"];
-        e["nomePai"] = s.pai;
-        e["nomePaiBusca"] = Busca(s.pai);
-        e["nomeMae"] = s.mae;
-        e["nomeMaeBusca"] = Busca(s.mae);
-        e["conjuge"] = s.conjuge;
-        e["conjugeBusca"] = Busca(s.conjuge);
-        e["apelido"] = s.apelido;
-        e["apelidoBusca"] = Busca(s.apelido);
-        e["municipio"] = "Bragança";
-        e["municipioBusca"] = Busca("Bragança");
-        e["cidade"] = "Bragança";
-        e["bairro"] = s.bairro;
-        e["bairroBusca"] = Busca(s.bairro);
-        e["profissao"] = d["profissao"];
-        e["profissaoBusca"] = Busca(d["profissao"].get<string>());
-        e["celular"] = s.celular;
-        e["celularDigits"] = SoDigitos(s.celular);
-        e["email"] = Minusculas(s.email);
         if (s.foto)
             e["fotoPerfil"] = d["fotoPerfil"];
 
@@ -1455,7 +1293,7 @@ void TGerador::GravarSocios() {
 
 // ---------------------------------------------------------------------------------------------
 void TGerador::GravarEntidade() {
-    TMomento fundacao{{FHoje.a - 2, 1, 10}, 9, 12, 0, 0};
+    TMomento fundacao{QDate(FHoje.year() - 2, 1, 10), 9, 12, 0, 0};
     string presidente = "Raimundo Nonato Pantoja";
     TJson t = {{"nome", FDemo.nome},
                {"name", FDemo.nome},
@@ -1465,7 +1303,7 @@ void TGerador::GravarEntidade() {
                {"createdAt", Carimbo(fundacao)}};
     Documento("", std::move(t));
 
-    TMomento alterado{Somar(FHoje, -R.Entre(5, 40)), 10, 30, 0, 0};
+    TMomento alterado{FHoje.addDays(-R.Entre(5, 40)), 10, 30, 0, 0};
     TJson c = {{"EMPRESA", "Associação dos Pescadores Artesanais e Agricultores Familiares de "
                            "Bragança"},
                {"CNPJ", NovoCnpj(R)},
@@ -1479,7 +1317,7 @@ void TGerador::GravarEntidade() {
                {"CIDADE", "Bragança"},
                {"UF", "PA"},
                {"PRESIDENTE", presidente},
-               {"CPF", MascaraCpf(NovoCpf(R))},
+               {"CPF", Std(MascararCpf(Q(NovoCpf(R))))},
                {"ESTADOCIVIL", "Casado(a)"},
                {"INI", "Portaria Interministerial MPA/MMA (andadas do caranguejo-uçá, 2025)"},
                {"PUBLICACAO", "D.O.U. de 20/12/2024"},
@@ -1509,7 +1347,7 @@ void TGerador::GravarRecursos() {
         if (!s.pescador || s.status != "Ativo" || feitos >= 8 || !R.Chance(12))
             continue;
         int quantos = feitos == 0 ? 2 : 1; // one member appealed twice; the later one counts
-        TMomento quando = Momento(Somar(FHoje, -R.Entre(60, 200)));
+        TMomento quando = Momento(FHoje.addDays(-R.Entre(60, 200)));
         for (int k = 0; k < quantos; ++k) {
             string id = R.Id();
             TJson d = {{"documentType", "recurso_administrativo_seguro_defeso"},
@@ -1521,7 +1359,7 @@ void TGerador::GravarRecursos() {
                        {"updatedAt", Carimbo(quando)}};
             Comuns(d, id, s.id, quando);
             Documento("documentos_emitidos/" + id, std::move(d));
-            quando = Momento(Somar(quando.dia, R.Entre(20, 50)));
+            quando = Momento(quando.dia.addDays(R.Entre(20, 50)));
         }
         // Other documents issued by the mobile app sit in the same collection.
         string id = R.Id();
@@ -1715,8 +1553,8 @@ TJson Ficha(TSorteio& R, const string& AEntidade, int AVersao, const string& ACr
 }
 
 void TGerador::GravarModelos() {
-    string publicado = HoraLocal({Somar(FHoje, -300), 14, 0, 0, 0});
-    string revisado = HoraLocal({Somar(FHoje, -45), 11, 20, 5, 250});
+    string publicado = HoraLocal({FHoje.addDays(-300), 14, 0, 0, 0});
+    string revisado = HoraLocal({FHoje.addDays(-45), 11, 20, 5, 250});
     FDemo.oficiais.push_back({"grafica_oficiais/carteirinha_padrao",
                               Carteirinha(R, "", "Carteirinha padrão", 1, publicado, "")});
     FDemo.oficiais.push_back(
@@ -1725,16 +1563,15 @@ void TGerador::GravarModelos() {
     // The office's own card with a background picture, and its copy of the official form
     // made before the form's last revision.
     string fundo = "grafica/fundos/" + [&] {
-        TDia d = Somar(FHoje, -120);
-        return Quatro(d.a) + Dois(d.m) + Dois(d.d) + "093012481";
+        return FHoje.addDays(-120).toString(QStringLiteral("yyyyMMdd")).toStdString() + "093012481";
     }() + "_fundo_carteirinha.png";
     FDemo.objetos.push_back({fundo, "image/png", FundoCarteirinha()});
-    string criado = HoraLocal({Somar(FHoje, -120), 9, 30, 12, 481});
+    string criado = HoraLocal({FHoje.addDays(-120), 9, 30, 12, 481});
     string idProprio = R.Id();
     FDemo.documentos.push_back(
         {"templates_grafica/" + idProprio,
          Carteirinha(R, FTenant, "Carteirinha da associação", 1, criado, "{{URL:" + fundo + "}}")});
-    TJson copia = Ficha(R, FTenant, 1, HoraLocal({Somar(FHoje, -200), 16, 2, 44, 10}));
+    TJson copia = Ficha(R, FTenant, 1, HoraLocal({FHoje.addDays(-200), 16, 2, 44, 10}));
     copia["nome"] = "Ficha de matrícula (associação)";
     copia["baseOficialId"] = "ficha_matricula_padrao";
     copia["baseOficialVersao"] = 1;
@@ -1760,11 +1597,11 @@ void TGerador::GravarUsuarios() {
         u.login = p.login;
         u.nome = p.nome;
         u.perfil = p.perfil;
-        u.permissoes = PermissoesPadrao(p.perfil);
+        u.permissoes = zuvi::PermissoesPadrao(p.perfil);
         // The treasurer is an operator who may also receive fees: an individual choice.
         if (u.login == "tesouraria")
             u.permissoes.insert(u.permissoes.begin() + 3, "mensalidades.editar");
-        u.senha = NovaSenha();
+        u.senha = zuvi::TContas::GerarSenha();
         u.ativo = p.ativo;
         FDemo.usuarios.push_back(std::move(u));
     }
@@ -1794,15 +1631,13 @@ TDemo TGerador::Gerar() {
 } // namespace
 
 TDemo GerarDemo(unsigned semente, TDataDemo AHoje) {
-    TDia hoje{AHoje.ano, AHoje.mes, AHoje.dia};
-    if (hoje.m < 1 || hoje.m > 12 || hoje.d < 1 || hoje.d > DiasNoMes(hoje.a, hoje.m))
+    const QDate hoje(AHoje.ano, AHoje.mes, AHoje.dia);
+    if (!hoje.isValid())
         throw std::invalid_argument("data de referência inválida");
     return TGerador(semente, hoje).Gerar();
 }
 
 TDemo GerarDemo(unsigned semente) {
-    std::time_t agora = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&agora, &local);
-    return GerarDemo(semente, {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
+    const QDate hoje = QDate::currentDate();
+    return GerarDemo(semente, {hoje.year(), hoje.month(), hoje.day()});
 }

@@ -12,17 +12,33 @@
 
 namespace zuvi {
 
+namespace {
+
+std::string Hex(const unsigned char* ABytes, std::size_t ATamanho) {
+    std::string hex(ATamanho * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), ABytes, ATamanho);
+    hex.pop_back();
+    return hex;
+}
+
+} // namespace
+
 std::string AleatorioHex(std::size_t ABytes) {
     static const bool iniciado = sodium_init() >= 0;
     if (!iniciado)
         throw ErroInterno();
-    std::string bytes(ABytes, '\0');
+    std::vector<unsigned char> bytes(ABytes);
     randombytes_buf(bytes.data(), bytes.size());
-    std::string hex(ABytes * 2 + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                   bytes.size());
-    hex.pop_back();
-    return hex;
+    return Hex(bytes.data(), bytes.size());
+}
+
+std::string ResumoHex(const std::string& ATexto, std::size_t ABytes) {
+    unsigned char resumo[crypto_generichash_BYTES_MAX];
+    if (ABytes == 0 || ABytes > sizeof resumo ||
+        crypto_generichash(resumo, ABytes, reinterpret_cast<const unsigned char*>(ATexto.data()),
+                           ATexto.size(), nullptr, 0) != 0)
+        throw ErroInterno();
+    return Hex(resumo, ABytes);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -124,9 +124,24 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
         AErro = QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(APasta);
         return 2;
     }
-    // A box would wait for a click nobody can give; its text goes to the terminal instead.
-    DefinirApresentador([](TCaixa, const QString& ATexto) {
+    // What went wrong while making each picture; any of it makes the command fail. Shared with
+    // the presenter, which outlives this call (a late result may still show a box).
+    struct TFalhas {
+        QString Atual = QStringLiteral("entrada");
+        QStringList Lista;
+        void Anotar(const QString& AMotivo) {
+            const QString falha = QStringLiteral("%1 (%2)").arg(Atual, AMotivo);
+            if (!Lista.contains(falha))
+                Lista << falha;
+        }
+    };
+    const auto falhas = std::make_shared<TFalhas>();
+    // A box would wait for a click nobody can give; its text goes to the terminal instead. A
+    // warning or an error means the picture being made does not show what it should.
+    DefinirApresentador([falhas](TCaixa ACaixa, const QString& ATexto) {
         std::fprintf(stderr, "tarvelim: %s\n", ATexto.toLocal8Bit().constData());
+        if (ACaixa != TCaixa::Pergunta)
+            falhas->Anotar(ATexto);
         return true;
     });
     try {
@@ -173,11 +188,14 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
             for (const TFormPrincipal::TItemMenu& item : janela.Itens()) {
                 if (!item.Opcao->isVisibleTo(&janela))
                     continue;
+                falhas->Atual = QStringLiteral("principal-") + Apelido(item.Opcao->Caption());
                 janela.MostrarPagina(item.Pagina, true);
-                TCapturas::Esperar([&] { return !item.Pagina->Carregando(); }, EsperaDaPagina);
-                capturas.Gravar(&janela,
-                                QStringLiteral("principal-") + Apelido(item.Opcao->Caption()));
+                if (!TCapturas::Esperar([&] { return !item.Pagina->Carregando(); },
+                                        EsperaDaPagina))
+                    falhas->Anotar(QStringLiteral("a página não terminou de carregar"));
+                capturas.Gravar(&janela, falhas->Atual);
             }
+            falhas->Atual = QStringLiteral("principal-versao-nova");
             TPublicada nova = PublicacaoDeExemplo();
             janela.Publicou(nova);
             janela.MostrarPagina(janela.Pagina(TPaginaId::pgInicio), false);
@@ -185,14 +203,26 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
             janela.hide();
         }
 
-        for (const TCaptura& captura : CapturasDoPrograma())
-            captura.Fazer(capturas);
+        // One capture that fails does not keep the others from being made.
+        for (const TCaptura& captura : CapturasDoPrograma()) {
+            falhas->Atual = captura.Nome;
+            try {
+                captura.Fazer(capturas);
+            } catch (...) {
+                falhas->Anotar(TextoDoErro(std::current_exception()).first);
+            }
+        }
         EncerrarSessao(sessao);
         EsperarEncerramentos(5000);
         for (const QString& arquivo : capturas.Gravadas())
             std::printf("%s\n", arquivo.toLocal8Bit().constData());
     } catch (const EErro& erro) {
         AErro = erro.Mensagem();
+        return 1;
+    }
+    if (!falhas->Lista.isEmpty()) {
+        AErro = QStringLiteral("Imagens que não saíram como deviam: ") +
+                falhas->Lista.join(QStringLiteral("; "));
         return 1;
     }
     return 0;

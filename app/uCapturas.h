@@ -51,5 +51,7 @@ QList<TCaptura> CapturasDoPrograma();
 
 // The whole command. The password comes from the caller (read from standard input), never
 // from the command line. Returns the exit code; AErro says what went wrong when it is not 0.
+// Every picture that could not be made, or that shows a failure (a page that did not load, a
+// warning or error box) instead of its window, makes the code 1 and is named in AErro.
 int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const QString& ACodigo,
              const QString& AUsuario, const QString& ASenha, QString& AErro);

@@ -51,9 +51,3 @@ private:
     std::shared_ptr<IReciboServico> FRecibos;
     std::shared_ptr<IRecursoServico> FRecursos;
 };
-
-// Ends a session at the backend on a thread of its own, so the interface never waits on the
-// network for it; the session is kept alive until the call returns.
-void EncerrarSessao(std::shared_ptr<ISessao> ASessao);
-// Waits at most AMs milliseconds for the sessions still being ended; true when none is left.
-bool EsperarEncerramentos(int AMs);

@@ -1,5 +1,56 @@
 #include "app/uSessao.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// How long a failed session start waits for its logout before reporting the failure.
+constexpr int EsperaDoEncerramento = 1500;
+
+struct TEncerramentos {
+    std::mutex trava;
+    std::condition_variable mudou;
+    int pendentes = 0;
+};
+
+TEncerramentos& Encerramentos() {
+    // The program leaves with _Exit while a logout still runs (Executar), so this is never
+    // destroyed under a running thread.
+    static TEncerramentos encerramentos;
+    return encerramentos;
+}
+
+// Runs AEncerrar on a counted thread of its own; the future is ready when it has returned.
+std::future<void> EmSegundoPlano(std::function<void()> AEncerrar) {
+    TEncerramentos& e = Encerramentos();
+    {
+        const std::lock_guard trava(e.trava);
+        ++e.pendentes;
+    }
+    std::promise<void> fim;
+    std::future<void> pronto = fim.get_future();
+    std::thread([encerrar = std::move(AEncerrar), fim = std::move(fim)]() mutable {
+        try {
+            encerrar();
+        } catch (...) {
+            // Logging out is best effort; the server drops the tokens when they expire.
+        }
+        encerrar = nullptr;
+        fim.set_value();
+        TEncerramentos& e = Encerramentos();
+        const std::lock_guard trava(e.trava);
+        --e.pendentes;
+        e.mudou.notify_all();
+    }).detach();
+    return pronto;
+}
+
+} // namespace
+
 QString PermissaoDoModulo(TModulo AModulo) {
     switch (AModulo) {
     case TModulo::mdSocios:
@@ -28,10 +79,17 @@ TSessao::TSessao(const std::shared_ptr<IZuviApi>& AApi, const QString& ACodigo,
     // Bound to this login: a task of this session that ends after a logout and a new login
     // fails instead of running with the next user's token.
     FApi = AApi->Vinculada();
-    // A tenant without its document still opens the session, with no entity name.
-    if (const std::optional<TJson> tenant = FApi->Ler(Caminho(QString())))
-        FNomeEntidade =
-            JsonPrimeiroTexto(*tenant, {QStringLiteral("name"), QStringLiteral("nome")});
+    try {
+        // A tenant without its document still opens the session, with no entity name.
+        if (const std::optional<TJson> tenant = FApi->Ler(Caminho(QString())))
+            FNomeEntidade =
+                JsonPrimeiroTexto(*tenant, {QStringLiteral("name"), QStringLiteral("nome")});
+    } catch (...) {
+        // No session comes of this login: end it rather than leave it live at the backend.
+        EmSegundoPlano([api = FApi] { api->Sair(); })
+            .wait_for(std::chrono::milliseconds(EsperaDoEncerramento));
+        throw;
+    }
 }
 
 TSessao::TSessao(std::shared_ptr<IZuviApi> AApi, TCredencial ACredencial, QString ANomeEntidade)
@@ -60,4 +118,17 @@ bool TSessao::Libera(TModulo AModulo) const {
 void TSessao::Encerrar() {
     if (FApi)
         FApi->Sair();
+}
+
+void EncerrarSessao(std::shared_ptr<ISessao> ASessao) {
+    if (!ASessao)
+        return;
+    EmSegundoPlano([sessao = std::move(ASessao)] { sessao->Encerrar(); });
+}
+
+bool EsperarEncerramentos(int AMs) {
+    TEncerramentos& e = Encerramentos();
+    std::unique_lock trava(e.trava);
+    return e.mudou.wait_for(trava, std::chrono::milliseconds(AMs),
+                            [&e] { return e.pendentes == 0; });
 }

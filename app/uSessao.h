@@ -48,7 +48,8 @@ public:
 class TSessao : public ISessao {
 public:
     // Logs in and reads the tenant document; blocking, so run it in a background task. Every
-    // failure is the backend's exception, unchanged. The password is not kept.
+    // failure is the backend's exception, unchanged; when the read fails, the login is first
+    // ended at the backend, waiting a bounded time for it. The password is not kept.
     TSessao(const std::shared_ptr<IZuviApi>& AApi, const QString& ACodigo, const QString& AUsuario,
             const QString& ASenha);
     // A session over a login made elsewhere (tests, tools). AApi is used as given.
@@ -73,3 +74,9 @@ private:
     TCredencial FCredencial;
     QString FNomeEntidade;
 };
+
+// Ends a session at the backend on a thread of its own, so the interface never waits on the
+// network for it; the session is kept alive until the call returns.
+void EncerrarSessao(std::shared_ptr<ISessao> ASessao);
+// Waits at most AMs milliseconds for the sessions still being ended; true when none is left.
+bool EsperarEncerramentos(int AMs);

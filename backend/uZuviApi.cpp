@@ -163,8 +163,9 @@ struct TZuviApi::TNucleo {
         }
         if (mensagem.startsWith(QLatin1String("Missing or insufficient"), Qt::CaseInsensitive))
             mensagem = QStringLiteral("Seu usuário não tem acesso a estes dados.");
+        // A code without a message keeps the code: callers act on it (rerun, back to login).
         if (mensagem.isEmpty())
-            throw ErroSemCorpo(AResposta.status);
+            mensagem = ErroSemCorpo(AResposta.status).Mensagem();
         if (codigo.isEmpty())
             codigo = QStringLiteral("internal");
         throw EZuviErro(codigo, mensagem);

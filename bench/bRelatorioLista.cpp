@@ -48,13 +48,13 @@ int main(int argc, char** argv) {
     relatorio.DuploPasso = true;
     relatorio.AdicionarConjunto(lista);
     TPaginaRelatorio& pagina = relatorio.NovaPagina();
-    pagina.DefinirOrientacao(EOrientacao::Paisagem);
-    TBanda& cabecalho = pagina.NovaBanda(ETipoBanda::CabecalhoPagina, QStringLiteral("C"), 60);
+    pagina.DefinirOrientacao(TOrientacao::Paisagem);
+    TBanda& cabecalho = pagina.NovaBanda(TTipoBanda::CabecalhoPagina, QStringLiteral("C"), 60);
     TMemo& titulo = cabecalho.NovoMemo(QStringLiteral("Titulo"), QRectF(0, 0, 1012, 24),
                                        QStringLiteral("Sócios"));
     titulo.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 14);
     titulo.Fonte.Negrito = true;
-    TBanda& dados = pagina.NovaBanda(ETipoBanda::Dados, QStringLiteral("D"), 18);
+    TBanda& dados = pagina.NovaBanda(TTipoBanda::Dados, QStringLiteral("D"), 18);
     dados.Conjunto = QStringLiteral("Lista");
     dados.Esticar = true;
     const double larguras[] = {34, 260, 120, 220, 130, 248};
@@ -64,10 +64,10 @@ int main(int argc, char** argv) {
                         c == 0 ? QStringLiteral("n") : QStringLiteral("c%1").arg(c - 1),
                         larguras[c]});
     DisporColunas(cabecalho, 30, 30, dados, colunas);
-    TBanda& rodape = pagina.NovaBanda(ETipoBanda::RodapePagina, QStringLiteral("R"), 20);
+    TBanda& rodape = pagina.NovaBanda(TTipoBanda::RodapePagina, QStringLiteral("R"), 20);
     TMemo& numero = rodape.NovoMemo(QStringLiteral("P"), QRectF(0, 2, 1046, 18),
                                     QStringLiteral("Página [Page#] de [TotalPages#]"));
-    numero.Alinhamento = EAlinhamento::Direita;
+    numero.Alinhamento = TAlinhamento::Direita;
 
     QTextStream saidaPadrao(stdout);
     QElapsedTimer relogio;

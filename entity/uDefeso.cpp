@@ -5,6 +5,17 @@
 
 #include <optional>
 
+namespace {
+
+// "city - UF" only when both are known; otherwise the one that is.
+QString CidadeComUf(const QString& ACidade, const QString& AUf) {
+    if (ACidade.isEmpty() || AUf.isEmpty())
+        return ACidade.isEmpty() ? AUf : ACidade;
+    return ACidade + QStringLiteral(" - ") + AUf;
+}
+
+} // namespace
+
 QString TPortaria::Periodo() const {
     return Inicio + QStringLiteral(" a ") + Fim;
 }
@@ -62,7 +73,7 @@ TDefesoDaCidade TDefesoServico::DaCidade(const QString& ACep) {
     if (!SoDigitos(ACep).isEmpty()) {
         const TEndereco endereco = FEnderecos->PorCep(ACep);
         ibge = endereco.Ibge;
-        defeso.Cidade = endereco.Cidade + QStringLiteral(" - ") + endereco.Uf;
+        defeso.Cidade = CidadeComUf(endereco.Cidade, endereco.Uf);
     } else {
         ibge = IbgePadrao();
     }
@@ -79,8 +90,8 @@ TDefesoDaCidade TDefesoServico::DaCidade(const QString& ACep) {
             if (!item.is_object())
                 continue;
             if (defeso.Cidade.isEmpty())
-                defeso.Cidade = JsonTexto(item, QStringLiteral("municipio")) +
-                                QStringLiteral(" - ") + JsonTexto(item, QStringLiteral("uf"));
+                defeso.Cidade = CidadeComUf(JsonTexto(item, QStringLiteral("municipio")),
+                                            JsonTexto(item, QStringLiteral("uf")));
             defeso.Portarias << PortariasDe(item);
         }
     if (defeso.Portarias.isEmpty())

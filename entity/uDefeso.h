@@ -26,7 +26,7 @@ struct TPortaria {
 };
 
 struct TDefesoDaCidade {
-    QString Cidade; // municipality " - " state
+    QString Cidade; // municipality " - " state, or only the one of them that is known
     QList<TPortaria> Portarias;
 };
 

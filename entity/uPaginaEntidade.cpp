@@ -149,7 +149,11 @@ void CapturarEntidade(const std::shared_ptr<ISessao>& ASessao,
     try {
         defeso = contexto.Defeso()->DaCidade(contexto.Entidade()->Carregar().Cep);
     } catch (const EZuviErro& erro) {
-        // An entity without an ordinance still gets its other pictures.
+        // An entity without an ordinance still gets its other pictures; any other failure
+        // means pictures were not made.
+        if (erro.Codigo() != QLatin1String("not-found") &&
+            erro.Codigo() != QLatin1String("invalid-argument"))
+            throw;
         std::fprintf(stderr, "tarvelim: portaria: %s\n", erro.what());
         return;
     }

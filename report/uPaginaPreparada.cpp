@@ -14,7 +14,7 @@ void TItemPreparado::Deslocar(double ADx, double ADy) {
 QStringList TPaginaPreparada::Textos() const {
     QStringList textos;
     for (const TItemPreparado& item : Itens)
-        if (item.Tipo == ETipoItem::Texto)
+        if (item.Tipo == TTipoItem::Texto)
             textos << item.Texto;
     return textos;
 }
@@ -23,7 +23,7 @@ QString TPaginaPreparada::TextoDe(const QString& AObjeto) const {
     QString texto;
     const TItemPreparado* anterior = nullptr;
     for (const TItemPreparado& item : Itens) {
-        if (item.Tipo != ETipoItem::Texto || item.Objeto.compare(AObjeto, Qt::CaseInsensitive) != 0)
+        if (item.Tipo != TTipoItem::Texto || item.Objeto.compare(AObjeto, Qt::CaseInsensitive) != 0)
             continue;
         if (anterior) {
             if (std::abs(item.Base - anterior->Base) > 0.5)
@@ -39,7 +39,7 @@ QString TPaginaPreparada::TextoDe(const QString& AObjeto) const {
 
 const TItemPreparado* TPaginaPreparada::Procurar(const QString& ATexto) const {
     for (const TItemPreparado& item : Itens)
-        if (item.Tipo == ETipoItem::Texto && item.Texto.contains(ATexto, Qt::CaseInsensitive))
+        if (item.Tipo == TTipoItem::Texto && item.Texto.contains(ATexto, Qt::CaseInsensitive))
             return &item;
     return nullptr;
 }

@@ -16,10 +16,10 @@
 
 #include <vector>
 
-enum class ETipoItem { Texto, Figura, Linha, Caixa, Elipse, Poligono };
+enum class TTipoItem { Texto, Figura, Linha, Caixa, Elipse, Poligono };
 
 struct TItemPreparado {
-    ETipoItem Tipo = ETipoItem::Texto;
+    TTipoItem Tipo = TTipoItem::Texto;
     QString Objeto; // name of the template object it came from
     QRectF Area;    // the box; for a text, its fragment (top = baseline - ascent)
     QRectF Recorte; // painting is clipped to it when not null

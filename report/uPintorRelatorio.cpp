@@ -22,19 +22,19 @@ void TPintorRelatorio::Pintar(QPainter& APintor, const TPaginaPreparada& APagina
         }
         const QBrush pincel = item.Fundo.alpha() > 0 ? QBrush(item.Fundo) : QBrush(Qt::NoBrush);
         switch (item.Tipo) {
-        case ETipoItem::Texto:
+        case TTipoItem::Texto:
             APintor.setFont(FontePintura(item.Fonte, APintor.device()));
             APintor.setPen(item.Fonte.Cor);
             APintor.drawText(QPointF(item.Area.left(), item.Base), item.Texto);
             break;
-        case ETipoItem::Figura:
+        case TTipoItem::Figura:
             APintor.drawImage(item.Area, item.Imagem);
             break;
-        case ETipoItem::Linha:
+        case TTipoItem::Linha:
             APintor.setPen(caneta);
             APintor.drawLine(item.Linha);
             break;
-        case ETipoItem::Caixa:
+        case TTipoItem::Caixa:
             APintor.setPen(caneta);
             APintor.setBrush(pincel);
             if (item.Raio > 0)
@@ -44,12 +44,12 @@ void TPintorRelatorio::Pintar(QPainter& APintor, const TPaginaPreparada& APagina
             else
                 APintor.drawRect(item.Area);
             break;
-        case ETipoItem::Elipse:
+        case TTipoItem::Elipse:
             APintor.setPen(caneta);
             APintor.setBrush(pincel);
             APintor.drawEllipse(item.Area);
             break;
-        case ETipoItem::Poligono:
+        case TTipoItem::Poligono:
             APintor.setPen(caneta);
             APintor.setBrush(pincel);
             APintor.drawPolygon(item.Pontos);

@@ -8,6 +8,7 @@
 #include "backend/uJson.h"
 #include "report/uRelatorio.h"
 
+#include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -89,7 +90,9 @@ std::vector<std::shared_ptr<TConjuntoDados>> LerDados(const QString& ACaminho) {
     return conjuntos;
 }
 
-int Uso() {
+int Uso(const QString& AMotivo = {}) {
+    if (!AMotivo.isEmpty())
+        Escrever(AMotivo);
     Escrever(
         QStringLiteral("Uso: tarvelim-relatorio MODELO.fr3 --dados DADOS.json --pdf SAIDA.pdf"));
     return 2;
@@ -101,21 +104,37 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // a command: no window is ever shown
     QGuiApplication aplicacao(argc, argv);
-    const QStringList argumentos = QCoreApplication::arguments().mid(1);
-    QString modelo, dados, pdf;
-    for (qsizetype i = 0; i < argumentos.size(); ++i) {
-        const QString& argumento = argumentos[i];
-        if (argumento == QLatin1String("--dados") && i + 1 < argumentos.size())
-            dados = argumentos[++i];
-        else if (argumento == QLatin1String("--pdf") && i + 1 < argumentos.size())
-            pdf = argumentos[++i];
-        else if (!argumento.startsWith(QLatin1String("--")) && modelo.isEmpty())
-            modelo = argumento;
-        else
-            return Uso();
+    QCoreApplication::setApplicationName(QStringLiteral("tarvelim-relatorio"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARVELIM_VERSAO));
+    QCommandLineParser linha;
+    linha.setApplicationDescription(QStringLiteral(
+        "Monta um modelo de relatório com os dados de um arquivo JSON e grava o PDF."));
+    linha.addHelpOption();
+    linha.addVersionOption();
+    const QCommandLineOption opcaoDados(QStringLiteral("dados"),
+                                        QStringLiteral("Conjuntos de dados (JSON)."),
+                                        QStringLiteral("DADOS.json"));
+    const QCommandLineOption opcaoPdf(QStringLiteral("pdf"), QStringLiteral("PDF a gravar."),
+                                      QStringLiteral("SAIDA.pdf"));
+    linha.addOptions({opcaoDados, opcaoPdf});
+    linha.addPositionalArgument(QStringLiteral("MODELO.fr3"), QStringLiteral("O modelo."));
+    if (!linha.parse(QCoreApplication::arguments()))
+        return Uso(linha.errorText());
+    if (linha.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << linha.helpText();
+        return 0;
     }
-    if (modelo.isEmpty() || pdf.isEmpty())
+    if (linha.isSet(QStringLiteral("version"))) {
+        QTextStream(stdout) << QStringLiteral("tarvelim-relatorio %1").arg(TARVELIM_VERSAO)
+                            << Qt::endl;
+        return 0;
+    }
+    const QStringList posicionais = linha.positionalArguments();
+    const QString dados = linha.value(opcaoDados);
+    const QString pdf = linha.value(opcaoPdf);
+    if (posicionais.size() != 1 || pdf.isEmpty())
         return Uso();
+    const QString modelo = posicionais.front();
     try {
         TRelatorio relatorio;
         relatorio.CarregarModelo(LerArquivo(modelo, 64 * 1024 * 1024));

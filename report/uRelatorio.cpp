@@ -155,12 +155,12 @@ TObjetoRelatorio* TRelatorio::Objeto(const QString& ANome) const {
 
 TMemo* TRelatorio::Memo(const QString& ANome) const {
     TObjetoRelatorio* objeto = Objeto(ANome);
-    return objeto && objeto->Tipo() == ETipoObjeto::Memo ? static_cast<TMemo*>(objeto) : nullptr;
+    return objeto && objeto->Tipo() == TTipoObjeto::Memo ? static_cast<TMemo*>(objeto) : nullptr;
 }
 
 TFigura* TRelatorio::Figura(const QString& ANome) const {
     TObjetoRelatorio* objeto = Objeto(ANome);
-    return objeto && objeto->Tipo() == ETipoObjeto::Figura ? static_cast<TFigura*>(objeto)
+    return objeto && objeto->Tipo() == TTipoObjeto::Figura ? static_cast<TFigura*>(objeto)
                                                            : nullptr;
 }
 

@@ -155,7 +155,7 @@ QString TParagrafoTexto::TextoSimples() const {
 }
 
 QList<TParagrafoTexto> ParagrafosSimples(const QString& ATexto, const TFonteRelatorio& AFonte,
-                                         EAlinhamento AAlinhamento) {
+                                         TAlinhamento AAlinhamento) {
     QString texto = ATexto;
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -276,11 +276,11 @@ TTextoDisposto DisporTexto(const QList<TParagrafoTexto>& AParagrafos, double ALa
                 --fim;
             const double natural = linha.cursorToX(fim) - linha.cursorToX(inicio);
             double deslocamento = 0;
-            if (paragrafo.Alinhamento == EAlinhamento::Direita)
+            if (paragrafo.Alinhamento == TAlinhamento::Direita)
                 deslocamento = larguras[n] - natural;
-            else if (paragrafo.Alinhamento == EAlinhamento::Centro)
+            else if (paragrafo.Alinhamento == TAlinhamento::Centro)
                 deslocamento = (larguras[n] - natural) / 2;
-            const bool justificar = paragrafo.Alinhamento == EAlinhamento::Justificado &&
+            const bool justificar = paragrafo.Alinhamento == TAlinhamento::Justificado &&
                                     AQuebrar && n + 1 < linhas.size();
             int espacos = 0;
             if (justificar)
@@ -330,7 +330,7 @@ TTextoDisposto DisporTexto(const QList<TParagrafoTexto>& AParagrafos, double ALa
 
 QSizeF MedirTexto(const QString& ATexto, const TFonteRelatorio& AFonte, double ALargura) {
     const TTextoDisposto disposto =
-        DisporTexto(ParagrafosSimples(ATexto, AFonte, EAlinhamento::Esquerda),
+        DisporTexto(ParagrafosSimples(ATexto, AFonte, TAlinhamento::Esquerda),
                     ALargura > 0 ? ALargura : 1e7, ALargura > 0, 0);
     return QSizeF(disposto.Largura, disposto.Altura);
 }

@@ -50,7 +50,7 @@ double LarguraTexto(const QString& ATexto, const TFonteRelatorio& AFonte);
 // Ascent + descent of one line of the font.
 double AlturaLinha(const TFonteRelatorio& AFonte);
 
-enum class EAlinhamento { Esquerda, Direita, Centro, Justificado };
+enum class TAlinhamento { Esquerda, Direita, Centro, Justificado };
 
 struct TTrechoTexto {
     QString Texto;
@@ -59,7 +59,7 @@ struct TTrechoTexto {
 
 struct TParagrafoTexto {
     QList<TTrechoTexto> Trechos;
-    EAlinhamento Alinhamento = EAlinhamento::Esquerda;
+    TAlinhamento Alinhamento = TAlinhamento::Esquerda;
     double RecuoEsquerdo = 0;
     double RecuoDireito = 0;
     double RecuoPrimeira = 0; // added to RecuoEsquerdo on the first line
@@ -98,4 +98,4 @@ QSizeF MedirTexto(const QString& ATexto, const TFonteRelatorio& AFonte, double A
 
 // Plain text (lines split at CR LF, CR or LF) as paragraphs of one font and alignment.
 QList<TParagrafoTexto> ParagrafosSimples(const QString& ATexto, const TFonteRelatorio& AFonte,
-                                         EAlinhamento AAlinhamento);
+                                         TAlinhamento AAlinhamento);

@@ -237,17 +237,17 @@ private:
             Falhar(QStringLiteral("margens inválidas na página \"%1\"").arg(pagina->Nome));
         pagina->DefinirOrientacaoLida(Texto(QStringLiteral("Orientation")) ==
                                               QLatin1String("poLandscape")
-                                          ? EOrientacao::Paisagem
-                                          : EOrientacao::Retrato);
+                                          ? TOrientacao::Paisagem
+                                          : TOrientacao::Retrato);
         pagina->TituloAntesDoCabecalho = Logico(QStringLiteral("TitleBeforeHeader"), true);
         Eventos(pagina->Nome);
-        static const QHash<QString, ETipoBanda> bandas{
-            {QStringLiteral("TfrxReportTitle"), ETipoBanda::Titulo},
-            {QStringLiteral("TfrxPageHeader"), ETipoBanda::CabecalhoPagina},
-            {QStringLiteral("TfrxMasterData"), ETipoBanda::Dados},
-            {QStringLiteral("TfrxChild"), ETipoBanda::Filha},
-            {QStringLiteral("TfrxReportSummary"), ETipoBanda::Sumario},
-            {QStringLiteral("TfrxPageFooter"), ETipoBanda::RodapePagina}};
+        static const QHash<QString, TTipoBanda> bandas{
+            {QStringLiteral("TfrxReportTitle"), TTipoBanda::Titulo},
+            {QStringLiteral("TfrxPageHeader"), TTipoBanda::CabecalhoPagina},
+            {QStringLiteral("TfrxMasterData"), TTipoBanda::Dados},
+            {QStringLiteral("TfrxChild"), TTipoBanda::Filha},
+            {QStringLiteral("TfrxReportSummary"), TTipoBanda::Sumario},
+            {QStringLiteral("TfrxPageFooter"), TTipoBanda::RodapePagina}};
         Filhos([&] {
             const QString nome = FXml.name().toString();
             if (const auto tipo = bandas.constFind(nome); tipo != bandas.cend()) {
@@ -276,7 +276,7 @@ private:
         return ponto >= 0 ? ATexto.mid(ponto + 1) : ATexto;
     }
 
-    void Banda(TPaginaRelatorio& APagina, ETipoBanda ATipo) {
+    void Banda(TPaginaRelatorio& APagina, TTipoBanda ATipo) {
         Contar();
         TBanda& banda = APagina.NovaBanda(ATipo, NomeObjeto(), 0);
         banda.Topo = Numero(QStringLiteral("Top"), 0);
@@ -354,13 +354,13 @@ private:
         return fonte;
     }
 
-    EEsticar Esticar() const {
+    TEsticar Esticar() const {
         const QString modo = Texto(QStringLiteral("StretchMode"));
         if (modo == QLatin1String("smActualHeight"))
-            return EEsticar::Altura;
+            return TEsticar::Altura;
         if (modo == QLatin1String("smMaxHeight"))
-            return EEsticar::Maxima;
-        return EEsticar::Nao;
+            return TEsticar::Maxima;
+        return TEsticar::Nao;
     }
 
     QString TextoLimitado(const QString& ANome) {
@@ -395,14 +395,14 @@ private:
                 memo->Texto = TextoLimitado(QStringLiteral("Memo.UTF8W"));
             memo->Fonte = Fonte();
             const QString h = Texto(QStringLiteral("HAlign"));
-            memo->Alinhamento = h == QLatin1String("haRight")    ? EAlinhamento::Direita
-                                : h == QLatin1String("haCenter") ? EAlinhamento::Centro
-                                : h == QLatin1String("haBlock")  ? EAlinhamento::Justificado
-                                                                 : EAlinhamento::Esquerda;
+            memo->Alinhamento = h == QLatin1String("haRight")    ? TAlinhamento::Direita
+                                : h == QLatin1String("haCenter") ? TAlinhamento::Centro
+                                : h == QLatin1String("haBlock")  ? TAlinhamento::Justificado
+                                                                 : TAlinhamento::Esquerda;
             const QString v = Texto(QStringLiteral("VAlign"));
-            memo->AlinhamentoV = v == QLatin1String("vaCenter")   ? EAlinhamentoV::Centro
-                                 : v == QLatin1String("vaBottom") ? EAlinhamentoV::Base
-                                                                  : EAlinhamentoV::Topo;
+            memo->AlinhamentoV = v == QLatin1String("vaCenter")   ? TAlinhamentoV::Centro
+                                 : v == QLatin1String("vaBottom") ? TAlinhamentoV::Base
+                                                                  : TAlinhamentoV::Topo;
             memo->Quebrar = Logico(QStringLiteral("WordWrap"), true);
             memo->Expressoes = Logico(QStringLiteral("AllowExpressions"), true);
             const QStringList delimitadores =
@@ -447,13 +447,14 @@ private:
             auto forma = std::make_unique<TForma>();
             Comum(*forma);
             const QString tipo = Texto(QStringLiteral("Shape"), QStringLiteral("skRectangle"));
-            forma->Forma = tipo == QLatin1String("skRoundRectangle") ? EForma::RetanguloArredondado
-                           : tipo == QLatin1String("skEllipse")      ? EForma::Elipse
-                           : tipo == QLatin1String("skTriangle")     ? EForma::Triangulo
-                           : tipo == QLatin1String("skDiamond")      ? EForma::Losango
-                           : tipo == QLatin1String("skDiagonal1")    ? EForma::Diagonal1
-                           : tipo == QLatin1String("skDiagonal2")    ? EForma::Diagonal2
-                                                                     : EForma::Retangulo;
+            forma->Forma = tipo == QLatin1String("skRoundRectangle")
+                               ? TTipoForma::RetanguloArredondado
+                           : tipo == QLatin1String("skEllipse")   ? TTipoForma::Elipse
+                           : tipo == QLatin1String("skTriangle")  ? TTipoForma::Triangulo
+                           : tipo == QLatin1String("skDiamond")   ? TTipoForma::Losango
+                           : tipo == QLatin1String("skDiagonal1") ? TTipoForma::Diagonal1
+                           : tipo == QLatin1String("skDiagonal2") ? TTipoForma::Diagonal2
+                                                                  : TTipoForma::Retangulo;
             forma->Raio = std::clamp(Numero(QStringLiteral("Curve"), 2), 0.0, 100.0) * 4;
             forma->Moldura.Todos(true);
             Pular();

@@ -27,11 +27,11 @@ struct ELimite {
 };
 
 QRectF Limites(const TItemPreparado& AItem) {
-    if (AItem.Tipo == ETipoItem::Linha) {
+    if (AItem.Tipo == TTipoItem::Linha) {
         const double m = AItem.Espessura / 2;
         return QRectF(AItem.Linha.p1(), AItem.Linha.p2()).normalized().adjusted(-m, -m, m, m);
     }
-    if (AItem.Tipo == ETipoItem::Poligono)
+    if (AItem.Tipo == TTipoItem::Poligono)
         return AItem.Pontos.boundingRect();
     return AItem.Area;
 }
@@ -57,11 +57,11 @@ private:
         for (const auto& pagina : *FEntrada.Paginas)
             for (const auto& banda : pagina->Bandas)
                 for (const auto& objeto : banda->Objetos) {
-                    if (objeto->Tipo() == ETipoObjeto::Memo &&
+                    if (objeto->Tipo() == TTipoObjeto::Memo &&
                         UsaVariavel(static_cast<const TMemo&>(*objeto).Texto,
                                     QStringLiteral("TotalPages#")))
                         return true;
-                    if (objeto->Tipo() == ETipoObjeto::TextoRico)
+                    if (objeto->Tipo() == TTipoObjeto::TextoRico)
                         for (const auto& paragrafo :
                              static_cast<const TTextoRico&>(*objeto).Paragrafos)
                             if (UsaVariavel(paragrafo.TextoSimples(),
@@ -112,21 +112,21 @@ private:
             bandas.push_back(banda.get());
         std::stable_sort(bandas.begin(), bandas.end(),
                          [](const TBanda* a, const TBanda* b) { return a->Topo < b->Topo; });
-        auto doTipo = [&](ETipoBanda ATipo) {
+        auto doTipo = [&](TTipoBanda ATipo) {
             std::vector<const TBanda*> lista;
             for (const TBanda* banda : bandas)
                 if (banda->Tipo == ATipo)
                     lista.push_back(banda);
             return lista;
         };
-        FCabecalhos = doTipo(ETipoBanda::CabecalhoPagina);
-        FRodapes = doTipo(ETipoBanda::RodapePagina);
+        FCabecalhos = doTipo(TTipoBanda::CabecalhoPagina);
+        FRodapes = doTipo(TTipoBanda::RodapePagina);
         FAlturaRodape = 0;
         for (const TBanda* rodape : FRodapes)
             FAlturaRodape += rodape->Altura;
 
         FPrimeiraDaPagina = true;
-        const std::vector<const TBanda*> titulos = doTipo(ETipoBanda::Titulo);
+        const std::vector<const TBanda*> titulos = doTipo(TTipoBanda::Titulo);
         const bool tituloAntes = APagina.TituloAntesDoCabecalho && !titulos.empty();
         Abrir(!tituloAntes);
         for (const TBanda* titulo : titulos)
@@ -135,9 +135,9 @@ private:
             FCabecalhoPendente = false;
             Cabecalhos();
         }
-        for (const TBanda* dados : doTipo(ETipoBanda::Dados))
+        for (const TBanda* dados : doTipo(TTipoBanda::Dados))
             Dados(*dados);
-        for (const TBanda* sumario : doTipo(ETipoBanda::Sumario))
+        for (const TBanda* sumario : doTipo(TTipoBanda::Sumario))
             ComFilhas(*sumario);
         Fechar(true);
         FPagina = nullptr;
@@ -242,7 +242,7 @@ private:
             pronta = Renderizar(ABanda); // its page number changed
         }
         FTemConteudo = true;
-        if (ABanda.Tipo == ETipoBanda::Dados)
+        if (ABanda.Tipo == TTipoBanda::Dados)
             FTemDados = true;
         if (pronta.Altura <= Livre() + Tolerancia) {
             Por(pronta, 0, pronta.Altura);
@@ -267,7 +267,7 @@ private:
             }
             double ajustado = corte;
             for (const TItemPreparado& item : pronta.Itens)
-                if (item.Tipo == ETipoItem::Texto && item.Area.top() > a &&
+                if (item.Tipo == TTipoItem::Texto && item.Area.top() > a &&
                     item.Area.top() < ajustado && item.Area.bottom() > corte)
                     ajustado = item.Area.top();
             if (ajustado > a + 0.5)
@@ -286,7 +286,7 @@ private:
         const QRectF fatia(-1e6, ADe, 2e6, AAte - ADe);
         for (const TItemPreparado& original : APronta.Itens) {
             if (!inteira) {
-                if (original.Tipo == ETipoItem::Texto) {
+                if (original.Tipo == TTipoItem::Texto) {
                     if (original.Area.top() < ADe - 0.01 || original.Area.top() >= AAte)
                         continue;
                 } else if (!Limites(original).intersects(fatia) &&
@@ -299,7 +299,7 @@ private:
                 throw ELimite{QStringLiteral("O relatório passou de %1 objetos impressos.")
                                   .arg(MaximoItensPreparados)};
             TItemPreparado item = original;
-            if (!inteira && item.Tipo != ETipoItem::Texto)
+            if (!inteira && item.Tipo != TTipoItem::Texto)
                 item.Recorte = (item.Recorte.isNull() ? fatia : item.Recorte.intersected(fatia));
             item.Deslocar(FX0, FY - ADe);
             pagina.Itens.push_back(std::move(item));
@@ -313,10 +313,10 @@ private:
         QRectF Area;
         double Conteudo = 0; // height the content needs
         TTextoDisposto Texto;
-        EAlinhamentoV Vertical = EAlinhamentoV::Topo;
+        TAlinhamentoV Vertical = TAlinhamentoV::Topo;
         double FolgaX = 0;
         double FolgaY = 0;
-        EEsticar Esticar = EEsticar::Nao;
+        TEsticar Esticar = TEsticar::Nao;
         QImage Imagem;
     };
 
@@ -367,7 +367,7 @@ private:
         medido.Area = AObjeto.Area.normalized();
         medido.Conteudo = medido.Area.height();
         switch (AObjeto.Tipo()) {
-        case ETipoObjeto::Memo: {
+        case TTipoObjeto::Memo: {
             const auto& memo = static_cast<const TMemo&>(AObjeto);
             QString texto;
             QStringList motivos;
@@ -392,7 +392,7 @@ private:
             medido.Conteudo = medido.Texto.Altura + 2 * memo.FolgaY;
             break;
         }
-        case ETipoObjeto::TextoRico: {
+        case TTipoObjeto::TextoRico: {
             const auto& rico = static_cast<const TTextoRico&>(AObjeto);
             QList<TParagrafoTexto> paragrafos = rico.Paragrafos;
             if (rico.Expressoes) {
@@ -410,7 +410,7 @@ private:
             medido.Conteudo = medido.Texto.Altura + 2 * rico.FolgaY;
             break;
         }
-        case ETipoObjeto::Figura: {
+        case TTipoObjeto::Figura: {
             const auto& figura = static_cast<const TFigura&>(AObjeto);
             medido.Imagem = figura.Imagem();
             if (!figura.Campo.isEmpty()) {
@@ -438,8 +438,8 @@ private:
             }
             break;
         }
-        case ETipoObjeto::Linha:
-        case ETipoObjeto::Forma:
+        case TTipoObjeto::Linha:
+        case TTipoObjeto::Forma:
             break;
         }
         return medido;
@@ -457,9 +457,9 @@ private:
         for (size_t i = 0; i < medidos.size(); ++i) {
             const TObjetoMedido& m = medidos[i];
             double h = m.Area.height();
-            if (ABanda.Esticar && m.Esticar == EEsticar::Altura)
+            if (ABanda.Esticar && m.Esticar == TEsticar::Altura)
                 h = m.Conteudo;
-            else if (ABanda.Esticar && m.Esticar == EEsticar::Maxima)
+            else if (ABanda.Esticar && m.Esticar == TEsticar::Maxima)
                 h = std::max(h, m.Conteudo);
             alturas[i] = h;
         }
@@ -492,7 +492,7 @@ private:
         TBandaPronta pronta;
         pronta.Altura = fundo;
         for (size_t i = 0; i < medidos.size(); ++i) {
-            if (ABanda.Esticar && medidos[i].Esticar == EEsticar::Maxima)
+            if (ABanda.Esticar && medidos[i].Esticar == TEsticar::Maxima)
                 alturas[i] = std::max(alturas[i], fundo - topos[i]);
             QRectF area = medidos[i].Area;
             area.moveTop(topos[i]);
@@ -509,7 +509,7 @@ private:
             return;
         auto lado = [&](const QPointF& a, const QPointF& b) {
             TItemPreparado item;
-            item.Tipo = ETipoItem::Linha;
+            item.Tipo = TTipoItem::Linha;
             item.Objeto = AObjeto.Nome;
             item.Linha = QLineF(a, b);
             item.Area = QRectF(a, b).normalized();
@@ -533,7 +533,7 @@ private:
         if (AObjeto.Fundo.alpha() == 0)
             return;
         TItemPreparado item;
-        item.Tipo = ETipoItem::Caixa;
+        item.Tipo = TTipoItem::Caixa;
         item.Objeto = AObjeto.Nome;
         item.Area = AArea;
         item.Fundo = AObjeto.Fundo;
@@ -543,14 +543,14 @@ private:
     static void Textos(const TObjetoMedido& AMedido, const QRectF& AArea,
                        std::vector<TItemPreparado>& AItens) {
         double topo = AArea.top() + AMedido.FolgaY;
-        if (AMedido.Vertical == EAlinhamentoV::Centro)
+        if (AMedido.Vertical == TAlinhamentoV::Centro)
             topo = AArea.top() + (AArea.height() - AMedido.Texto.Altura) / 2;
-        else if (AMedido.Vertical == EAlinhamentoV::Base)
+        else if (AMedido.Vertical == TAlinhamentoV::Base)
             topo = AArea.bottom() - AMedido.FolgaY - AMedido.Texto.Altura;
         const double esquerda = AArea.left() + AMedido.FolgaX;
         for (const TFragmentoTexto& fragmento : AMedido.Texto.Fragmentos) {
             TItemPreparado item;
-            item.Tipo = ETipoItem::Texto;
+            item.Tipo = TTipoItem::Texto;
             item.Objeto = AMedido.Objeto->Nome;
             item.Texto = fragmento.Texto;
             item.Fonte = fragmento.Fonte;
@@ -568,13 +568,13 @@ private:
                std::vector<TItemPreparado>& AItens) {
         const TObjetoRelatorio& objeto = *AMedido.Objeto;
         switch (objeto.Tipo()) {
-        case ETipoObjeto::Memo:
-        case ETipoObjeto::TextoRico:
+        case TTipoObjeto::Memo:
+        case TTipoObjeto::TextoRico:
             Fundo(objeto, AArea, AItens);
             Textos(AMedido, AArea, AItens);
             Molduras(objeto, AArea, AItens);
             break;
-        case ETipoObjeto::Figura: {
+        case TTipoObjeto::Figura: {
             Fundo(objeto, AArea, AItens);
             const auto& figura = static_cast<const TFigura&>(objeto);
             if (!AMedido.Imagem.isNull() && AArea.width() > 0 && AArea.height() > 0) {
@@ -590,7 +590,7 @@ private:
                 if (figura.Centralizar)
                     destino.moveCenter(AArea.center());
                 TItemPreparado item;
-                item.Tipo = ETipoItem::Figura;
+                item.Tipo = TTipoItem::Figura;
                 item.Objeto = objeto.Nome;
                 item.Area = destino;
                 item.Imagem = AMedido.Imagem;
@@ -601,7 +601,7 @@ private:
             Molduras(objeto, AArea, AItens);
             break;
         }
-        case ETipoObjeto::Linha: {
+        case TTipoObjeto::Linha: {
             const auto& linha = static_cast<const TLinhaRelatorio&>(objeto);
             // The stored geometry may run up or left (negative sizes); keep its direction.
             const QRectF o = objeto.Area;
@@ -610,7 +610,7 @@ private:
             if (linha.Invertida)
                 reta = QLineF(reta.x1(), reta.y2(), reta.x2(), reta.y1());
             TItemPreparado item;
-            item.Tipo = ETipoItem::Linha;
+            item.Tipo = TTipoItem::Linha;
             item.Objeto = objeto.Nome;
             item.Linha = reta;
             item.Area = QRectF(reta.p1(), reta.p2()).normalized();
@@ -620,7 +620,7 @@ private:
             AItens.push_back(std::move(item));
             break;
         }
-        case ETipoObjeto::Forma: {
+        case TTipoObjeto::Forma: {
             const auto& forma = static_cast<const TForma&>(objeto);
             TItemPreparado item;
             item.Objeto = objeto.Nome;
@@ -630,38 +630,38 @@ private:
             item.Espessura = objeto.Moldura.Largura;
             item.Estilo = objeto.Moldura.Estilo;
             switch (forma.Forma) {
-            case EForma::Retangulo:
-                item.Tipo = ETipoItem::Caixa;
+            case TTipoForma::Retangulo:
+                item.Tipo = TTipoItem::Caixa;
                 break;
-            case EForma::RetanguloArredondado:
-                item.Tipo = ETipoItem::Caixa;
+            case TTipoForma::RetanguloArredondado:
+                item.Tipo = TTipoItem::Caixa;
                 item.Raio = forma.Raio;
                 break;
-            case EForma::Elipse:
-                item.Tipo = ETipoItem::Elipse;
+            case TTipoForma::Elipse:
+                item.Tipo = TTipoItem::Elipse;
                 break;
-            case EForma::Triangulo:
-                item.Tipo = ETipoItem::Poligono;
+            case TTipoForma::Triangulo:
+                item.Tipo = TTipoItem::Poligono;
                 item.Pontos << QPointF(AArea.center().x(), AArea.top()) << AArea.bottomRight()
                             << AArea.bottomLeft();
                 break;
-            case EForma::Losango:
-                item.Tipo = ETipoItem::Poligono;
+            case TTipoForma::Losango:
+                item.Tipo = TTipoItem::Poligono;
                 item.Pontos << QPointF(AArea.center().x(), AArea.top())
                             << QPointF(AArea.right(), AArea.center().y())
                             << QPointF(AArea.center().x(), AArea.bottom())
                             << QPointF(AArea.left(), AArea.center().y());
                 break;
-            case EForma::Diagonal1:
-                item.Tipo = ETipoItem::Linha;
+            case TTipoForma::Diagonal1:
+                item.Tipo = TTipoItem::Linha;
                 item.Linha = QLineF(AArea.bottomLeft(), AArea.topRight());
                 break;
-            case EForma::Diagonal2:
-                item.Tipo = ETipoItem::Linha;
+            case TTipoForma::Diagonal2:
+                item.Tipo = TTipoItem::Linha;
                 item.Linha = QLineF(AArea.topLeft(), AArea.bottomRight());
                 break;
             }
-            if (item.Tipo == ETipoItem::Linha)
+            if (item.Tipo == TTipoItem::Linha)
                 item.Cor = objeto.Moldura.Cor;
             AItens.push_back(std::move(item));
             break;

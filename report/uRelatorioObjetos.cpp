@@ -5,12 +5,30 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <cmath>
 #include <utility>
 
 namespace {
 
 // Larger pictures are refused before they are decoded, so a hostile file cannot exhaust memory.
 constexpr int MaximoLado = 12000;
+
+// Reads the picture, at AEscala when valid, into nothing when a side passes MaximoLado;
+// ATamanho gets the size the file reports.
+QImage LerFigura(const QByteArray& ABytes, const QSize& AEscala, QSize& ATamanho) {
+    QByteArray copia = ABytes;
+    QBuffer buffer(&copia);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader leitor(&buffer);
+    leitor.setAutoTransform(true);
+    ATamanho = leitor.size();
+    if (ATamanho.isValid() && (ATamanho.width() > MaximoLado || ATamanho.height() > MaximoLado))
+        return {};
+    if (AEscala.isValid())
+        leitor.setScaledSize(AEscala);
+    return leitor.read();
+}
 
 template <typename T> T& Novo(TBanda& ABanda, const QString& ANome, const QRectF& AArea) {
     auto objeto = std::make_unique<T>();
@@ -26,16 +44,20 @@ template <typename T> T& Novo(TBanda& ABanda, const QString& ANome, const QRectF
 bool TFigura::Carregar(const QByteArray& ABytes) {
     if (ABytes.isEmpty())
         return false;
-    QByteArray copia = ABytes;
-    QBuffer buffer(&copia);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return false;
-    QImageReader leitor(&buffer); // Qt's allocation limit bounds the decoded size too
-    leitor.setAutoTransform(true);
-    const QSize tamanho = leitor.size();
-    if (tamanho.isValid() && (tamanho.width() > MaximoLado || tamanho.height() > MaximoLado))
-        return false;
-    QImage imagem = leitor.read();
+    QSize tamanho;
+    QImage imagem = LerFigura(ABytes, {}, tamanho);
+    // Within the side limit but past Qt's allocation limit (at 32-bit pixels): decoded at the
+    // largest size of the same shape that fits, halved while a codec still needs more.
+    const qint64 limite = qint64(QImageReader::allocationLimit()) * 1048576;
+    const qint64 bytes = qint64(tamanho.width()) * tamanho.height() * 4;
+    if (imagem.isNull() && limite > 0 && !tamanho.isEmpty() && bytes > limite &&
+        tamanho.width() <= MaximoLado && tamanho.height() <= MaximoLado) {
+        const double fator = std::sqrt(double(limite) / double(bytes)) * 0.99;
+        for (QSize escala(int(tamanho.width() * fator), int(tamanho.height() * fator));
+             imagem.isNull() && !escala.isEmpty();
+             escala = QSize(escala.width() / 2, escala.height() / 2))
+            imagem = LerFigura(ABytes, escala, tamanho);
+    }
     if (imagem.isNull())
         return false;
     FImagem = std::move(imagem);
@@ -62,7 +84,7 @@ TLinhaRelatorio& TBanda::NovaLinha(const QString& ANome, const QRectF& AArea) {
     return linha;
 }
 
-TForma& TBanda::NovaForma(const QString& ANome, const QRectF& AArea, EForma AForma) {
+TForma& TBanda::NovaForma(const QString& ANome, const QRectF& AArea, TTipoForma AForma) {
     TForma& forma = Novo<TForma>(*this, ANome, AArea);
     forma.Forma = AForma;
     forma.Moldura.Todos(true);
@@ -73,12 +95,12 @@ TTextoRico& TBanda::NovoTextoRico(const QString& ANome, const QRectF& AArea) {
     return Novo<TTextoRico>(*this, ANome, AArea);
 }
 
-void TPaginaRelatorio::DefinirOrientacao(EOrientacao AOrientacao) {
+void TPaginaRelatorio::DefinirOrientacao(TOrientacao AOrientacao) {
     if (AOrientacao == FOrientacao)
         return;
     FOrientacao = AOrientacao;
     const bool deitada = LarguraMm > AlturaMm;
-    if (deitada != (AOrientacao == EOrientacao::Paisagem))
+    if (deitada != (AOrientacao == TOrientacao::Paisagem))
         std::swap(LarguraMm, AlturaMm);
 }
 
@@ -91,7 +113,7 @@ void TPaginaRelatorio::DefinirMargens(double AMm) {
     MargemEsquerda = MargemDireita = MargemTopo = MargemBase = AMm;
 }
 
-TBanda& TPaginaRelatorio::NovaBanda(ETipoBanda ATipo, const QString& ANome, double AAltura) {
+TBanda& TPaginaRelatorio::NovaBanda(TTipoBanda ATipo, const QString& ANome, double AAltura) {
     auto banda = std::make_unique<TBanda>(ATipo);
     banda->Nome = ANome;
     banda->Altura = AAltura;
@@ -121,15 +143,15 @@ void DisporColunas(TBanda& ACabecalho, double ATopo, double AAltura, TBanda& ADa
         titulo.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 8);
         titulo.Fonte.Negrito = true;
         titulo.Fundo = QColor(0xD7, 0xE3, 0xF0);
-        titulo.AlinhamentoV = EAlinhamentoV::Centro;
+        titulo.AlinhamentoV = TAlinhamentoV::Centro;
         titulo.Expressoes = false;
         TMemo& celula = ADados.NovoMemo(QStringLiteral("C%1").arg(c),
                                         QRectF(x, 0, coluna.Largura, ADados.Altura));
         celula.Conjunto = ADados.Conjunto;
         celula.Campo = coluna.Campo;
         celula.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 8);
-        celula.AlinhamentoV = EAlinhamentoV::Centro;
-        celula.Esticar = EEsticar::Maxima;
+        celula.AlinhamentoV = TAlinhamentoV::Centro;
+        celula.Esticar = TEsticar::Maxima;
         celula.Moldura.Base = true;
         celula.Moldura.Cor = QColor(0xB8, 0xC8, 0xD8);
         x += coluna.Largura;

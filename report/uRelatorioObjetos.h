@@ -32,15 +32,15 @@ struct TMoldura {
     void Todos(bool ALigado) { Esquerda = Direita = Topo = Base = ALigado; }
 };
 
-enum class ETipoObjeto { Memo, Figura, Linha, Forma, TextoRico };
-enum class EEsticar { Nao, Altura, Maxima }; // none, the content's height, the band's height
-enum class EAlinhamentoV { Topo, Centro, Base };
+enum class TTipoObjeto { Memo, Figura, Linha, Forma, TextoRico };
+enum class TEsticar { Nao, Altura, Maxima }; // none, the content's height, the band's height
+enum class TAlinhamentoV { Topo, Centro, Base };
 
 class TObjetoRelatorio {
 public:
-    explicit TObjetoRelatorio(ETipoObjeto ATipo) : FTipo(ATipo) {}
+    explicit TObjetoRelatorio(TTipoObjeto ATipo) : FTipo(ATipo) {}
     virtual ~TObjetoRelatorio() = default;
-    ETipoObjeto Tipo() const { return FTipo; }
+    TTipoObjeto Tipo() const { return FTipo; }
 
     QString Nome;
     QRectF Area; // relative to the band
@@ -49,16 +49,16 @@ public:
     QColor Fundo = Qt::transparent;
 
 private:
-    ETipoObjeto FTipo;
+    TTipoObjeto FTipo;
 };
 
 class TMemo : public TObjetoRelatorio {
 public:
-    TMemo() : TObjetoRelatorio(ETipoObjeto::Memo) {}
+    TMemo() : TObjetoRelatorio(TTipoObjeto::Memo) {}
     QString Texto;
     TFonteRelatorio Fonte;
-    EAlinhamento Alinhamento = EAlinhamento::Esquerda;
-    EAlinhamentoV AlinhamentoV = EAlinhamentoV::Topo;
+    TAlinhamento Alinhamento = TAlinhamento::Esquerda;
+    TAlinhamentoV AlinhamentoV = TAlinhamentoV::Topo;
     bool Quebrar = true;
     bool Expressoes = true;
     QString Abre = QStringLiteral("["); // expression delimiters
@@ -66,7 +66,7 @@ public:
     double FolgaX = 2;
     double FolgaY = 1;
     double Entrelinha = 2;
-    EEsticar Esticar = EEsticar::Nao;
+    TEsticar Esticar = TEsticar::Nao;
     // Bound to a data field: the text is the field's value, never evaluated.
     QString Conjunto;
     QString Campo;
@@ -74,7 +74,7 @@ public:
 
 class TFigura : public TObjetoRelatorio {
 public:
-    TFigura() : TObjetoRelatorio(ETipoObjeto::Figura) {}
+    TFigura() : TObjetoRelatorio(TTipoObjeto::Figura) {}
     bool Esticada = true;
     bool ManterProporcao = true;
     bool Centralizar = false;
@@ -83,8 +83,9 @@ public:
 
     bool Vazia() const { return FImagem.isNull(); }
     void Limpar() { FImagem = QImage(); }
-    // Decodes picture bytes (PNG, JPEG, BMP, GIF, ...); false (and unchanged) when they are
-    // not a picture or are too large.
+    // Decodes picture bytes (PNG, JPEG, BMP, GIF, ...), at a reduced size when the full one
+    // passes the decoder's memory limit; false (and unchanged) when they are not a picture or
+    // are too large.
     bool Carregar(const QByteArray& ABytes);
     const QImage& Imagem() const { return FImagem; }
     void DefinirImagem(const QImage& AImagem) { FImagem = AImagem; }
@@ -97,12 +98,12 @@ private:
 // vertical when the width is 0). Moldura gives its colour, width and style.
 class TLinhaRelatorio : public TObjetoRelatorio {
 public:
-    TLinhaRelatorio() : TObjetoRelatorio(ETipoObjeto::Linha) {}
+    TLinhaRelatorio() : TObjetoRelatorio(TTipoObjeto::Linha) {}
     bool Diagonal = false;
     bool Invertida = false; // bottom left to top right
 };
 
-enum class EForma {
+enum class TTipoForma {
     Retangulo,
     RetanguloArredondado,
     Elipse,
@@ -114,30 +115,30 @@ enum class EForma {
 
 class TForma : public TObjetoRelatorio {
 public:
-    TForma() : TObjetoRelatorio(ETipoObjeto::Forma) {}
-    EForma Forma = EForma::Retangulo;
+    TForma() : TObjetoRelatorio(TTipoObjeto::Forma) {}
+    TTipoForma Forma = TTipoForma::Retangulo;
     double Raio = 8;
 };
 
 class TTextoRico : public TObjetoRelatorio {
 public:
-    TTextoRico() : TObjetoRelatorio(ETipoObjeto::TextoRico) {}
+    TTextoRico() : TObjetoRelatorio(TTipoObjeto::TextoRico) {}
     QList<TParagrafoTexto> Paragrafos;
     bool Expressoes = true;
     double FolgaX = 2;
     double FolgaY = 1;
-    EEsticar Esticar = EEsticar::Nao;
+    TEsticar Esticar = TEsticar::Nao;
     // Replaces the paragraphs with those of an RTF document; throws ERelatorio when it is
     // not readable.
     void CarregarRtf(const QByteArray& ARtf);
 };
 
-enum class ETipoBanda { Titulo, CabecalhoPagina, Dados, Filha, Sumario, RodapePagina };
+enum class TTipoBanda { Titulo, CabecalhoPagina, Dados, Filha, Sumario, RodapePagina };
 
 class TBanda {
 public:
-    explicit TBanda(ETipoBanda ATipo) : Tipo(ATipo) {}
-    ETipoBanda Tipo;
+    explicit TBanda(TTipoBanda ATipo) : Tipo(ATipo) {}
+    TTipoBanda Tipo;
     QString Nome;
     double Topo = 0; // position in the designer; orders bands of one kind
     double Altura = 0;
@@ -153,7 +154,7 @@ public:
     TMemo& NovoMemo(const QString& ANome, const QRectF& AArea, const QString& ATexto = {});
     TFigura& NovaFigura(const QString& ANome, const QRectF& AArea);
     TLinhaRelatorio& NovaLinha(const QString& ANome, const QRectF& AArea);
-    TForma& NovaForma(const QString& ANome, const QRectF& AArea, EForma AForma);
+    TForma& NovaForma(const QString& ANome, const QRectF& AArea, TTipoForma AForma);
     TTextoRico& NovoTextoRico(const QString& ANome, const QRectF& AArea);
 };
 
@@ -171,7 +172,7 @@ struct TColunaLista {
 void DisporColunas(TBanda& ACabecalho, double ATopo, double AAltura, TBanda& ADados,
                    const QList<TColunaLista>& AColunas);
 
-enum class EOrientacao { Retrato, Paisagem };
+enum class TOrientacao { Retrato, Paisagem };
 
 class TPaginaRelatorio {
 public:
@@ -186,16 +187,16 @@ public:
     bool TituloAntesDoCabecalho = true;
     std::vector<std::unique_ptr<TBanda>> Bandas;
 
-    EOrientacao Orientacao() const { return FOrientacao; }
+    TOrientacao Orientacao() const { return FOrientacao; }
     // Changing the orientation swaps width and height, as turning the sheet does.
-    void DefinirOrientacao(EOrientacao AOrientacao);
+    void DefinirOrientacao(TOrientacao AOrientacao);
     // Sets the paper in mm and keeps the orientation flag as it is.
     void DefinirPapel(double ALarguraMm, double AAlturaMm);
     void DefinirMargens(double AMm);
-    void DefinirOrientacaoLida(EOrientacao AOrientacao) { FOrientacao = AOrientacao; }
-    TBanda& NovaBanda(ETipoBanda ATipo, const QString& ANome, double AAltura);
+    void DefinirOrientacaoLida(TOrientacao AOrientacao) { FOrientacao = AOrientacao; }
+    TBanda& NovaBanda(TTipoBanda ATipo, const QString& ANome, double AAltura);
     TBanda* Banda(const QString& ANome) const;
 
 private:
-    EOrientacao FOrientacao = EOrientacao::Retrato;
+    TOrientacao FOrientacao = TOrientacao::Retrato;
 };

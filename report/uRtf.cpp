@@ -34,7 +34,7 @@ struct TEstado {
 };
 
 struct TPropriedades {
-    EAlinhamento Alinhamento = EAlinhamento::Esquerda;
+    TAlinhamento Alinhamento = TAlinhamento::Esquerda;
     double RecuoEsquerdo = 0;
     double RecuoDireito = 0;
     double RecuoPrimeira = 0;
@@ -329,13 +329,13 @@ private:
         } else if (APalavra == "cf") {
             estado.Fonte.Cor = p > 0 && p < FCores.size() ? FCores[p] : QColor(Qt::black);
         } else if (APalavra == "ql") {
-            FPropriedades.Alinhamento = EAlinhamento::Esquerda;
+            FPropriedades.Alinhamento = TAlinhamento::Esquerda;
         } else if (APalavra == "qr") {
-            FPropriedades.Alinhamento = EAlinhamento::Direita;
+            FPropriedades.Alinhamento = TAlinhamento::Direita;
         } else if (APalavra == "qc") {
-            FPropriedades.Alinhamento = EAlinhamento::Centro;
+            FPropriedades.Alinhamento = TAlinhamento::Centro;
         } else if (APalavra == "qj") {
-            FPropriedades.Alinhamento = EAlinhamento::Justificado;
+            FPropriedades.Alinhamento = TAlinhamento::Justificado;
         } else if (APalavra == "li") {
             FPropriedades.RecuoEsquerdo = std::clamp(p, 0, 30000) * UnidadesPorTwip;
         } else if (APalavra == "ri") {

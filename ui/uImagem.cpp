@@ -7,28 +7,97 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
 
 const QString Ilegivel =
     QStringLiteral("Esta imagem não pôde ser lida. Use um arquivo JPG ou PNG.");
+const QString PixelsDemais = QStringLiteral(
+    "Esta imagem tem pixels demais para ser aberta. Use uma imagem de menor resolução.");
 
-QImage Decodificar(const QByteArray& AConteudo) {
-    QBuffer fluxo;
-    fluxo.setData(AConteudo);
-    if (!fluxo.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader leitor(&fluxo);
-    leitor.setAutoTransform(true);
-    return leitor.read();
+struct TDecodificada {
+    QImage Imagem;
+    bool PixelsDemais = false; // valid as far as its header goes, but too large to decode
+};
+
+// Bytes of a decoded picture of that size, rows padded to 4 bytes as QImage stores them.
+qint64 BytesDe(const QSize& ATamanho, int ABits) {
+    return (qint64(ATamanho.width()) * ABits + 31) / 32 * 4 * ATamanho.height();
+}
+
+// The largest size of AOriginal's shape whose decoded picture stays within ALimite bytes.
+QSize QueCabe(const QSize& AOriginal, int ABits, qint64 ALimite) {
+    const double fator = std::sqrt(double(ALimite) / double(BytesDe(AOriginal, ABits)));
+    QSize tamanho(int(AOriginal.width() * fator), int(AOriginal.height() * fator));
+    while (!tamanho.isEmpty() && BytesDe(tamanho, ABits) > ALimite)
+        tamanho = QSize(tamanho.width() * 99 / 100, tamanho.height() * 99 / 100);
+    return tamanho;
+}
+
+// A reader over the bytes, turning pictures upright; nothing when the buffer cannot open.
+struct TLeitor {
+    QBuffer Fluxo;
+    QImageReader Leitor;
+    explicit TLeitor(const QByteArray& AConteudo) {
+        Fluxo.setData(AConteudo);
+        if (Fluxo.open(QIODevice::ReadOnly))
+            Leitor.setDevice(&Fluxo);
+        Leitor.setAutoTransform(true);
+    }
+};
+
+// The picture at AEscala, or at its own size when AEscala is not valid.
+QImage Ler(const QByteArray& AConteudo, const QSize& AEscala) {
+    TLeitor leitor(AConteudo);
+    if (AEscala.isValid())
+        leitor.Leitor.setScaledSize(AEscala);
+    return leitor.Leitor.read();
+}
+
+// Qt refuses pictures whose decoded size passes its allocation limit; those are decoded at
+// the largest size that fits, keeping their shape (halving it while a codec still needs more).
+TDecodificada Decodificar(const QByteArray& AConteudo) {
+    QSize tamanho;
+    int bits = 0;
+    {
+        TLeitor cabecalho(AConteudo);
+        tamanho = cabecalho.Leitor.size();
+        bits = QImage::toPixelFormat(cabecalho.Leitor.imageFormat()).bitsPerPixel();
+    }
+    const qint64 limite = qint64(QImageReader::allocationLimit()) * 1048576;
+    const bool medida = limite > 0 && tamanho.isValid() && !tamanho.isEmpty();
+    TDecodificada saida;
+    // A plain read, unless the header already shows it cannot fit.
+    if (!medida || BytesDe(tamanho, std::max(bits, 1)) <= limite) {
+        saida.Imagem = Ler(AConteudo, {});
+        if (!saida.Imagem.isNull() || !medida)
+            return saida;
+    }
+    // Scaled reads of some codecs go through 32-bit pixels whatever the file holds.
+    bits = std::max(bits, 32);
+    if (BytesDe(tamanho, bits) <= limite)
+        return saida; // it fitted and still did not decode: not a picture
+    for (QSize escala = QueCabe(tamanho, bits, limite); !escala.isEmpty();
+         escala = QSize(escala.width() / 2, escala.height() / 2)) {
+        saida.Imagem = Ler(AConteudo, escala);
+        if (!saida.Imagem.isNull())
+            return saida;
+    }
+    saida.PixelsDemais = true;
+    return saida;
 }
 
 } // namespace
 
 TImagem::TImagem(const QByteArray& AConteudo) : FFluxo(AConteudo) {
-    if (!FFluxo.isEmpty())
-        FDesenho = Decodificar(FFluxo);
+    if (!FFluxo.isEmpty()) {
+        TDecodificada decodificada = Decodificar(FFluxo);
+        if (decodificada.PixelsDemais)
+            throw EImagem(PixelsDemais);
+        FDesenho = std::move(decodificada.Imagem);
+    }
     if (FDesenho.isNull() || FDesenho.width() <= 0 || FDesenho.height() <= 0)
         throw EImagem(Ilegivel);
 }
@@ -53,7 +122,7 @@ std::unique_ptr<TImagem> TImagem::Tentar(const QByteArray& AConteudo) {
 QByteArray TImagem::ParaPng(const QByteArray& AConteudo) {
     if (AConteudo.isEmpty())
         return {};
-    const QImage imagem = Decodificar(AConteudo);
+    const QImage imagem = Decodificar(AConteudo).Imagem;
     if (imagem.isNull())
         return {};
     QByteArray saida;

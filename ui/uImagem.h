@@ -20,14 +20,17 @@ public:
 
 class TImagem {
 public:
-    // Decodes the bytes and turns the picture upright from its EXIF orientation.
+    // Decodes the bytes and turns the picture upright from its EXIF orientation. A picture too
+    // large for the decoder's memory limit is decoded at the largest size within it, same shape.
     // Raises EImagem "Esta imagem não pôde ser lida. Use um arquivo JPG ou PNG." for bytes that
-    // do not decode or a picture without width or height.
+    // do not decode or a picture without width or height, and EImagem "Esta imagem tem pixels
+    // demais para ser aberta. Use uma imagem de menor resolução." when not even a reduced size
+    // decodes.
     explicit TImagem(const QByteArray& AConteudo);
 
     // The image, or nothing for empty or undecodable bytes; never raises for bad bytes.
     static std::unique_ptr<TImagem> Tentar(const QByteArray& AConteudo);
-    // The bytes re-encoded as PNG (upright), or empty bytes on any failure.
+    // The bytes re-encoded as PNG (upright, reduced as above), or empty bytes on any failure.
     static QByteArray ParaPng(const QByteArray& AConteudo);
     // The bytes of a picture file; raises EImagem "A imagem é muito grande. Use um arquivo de
     // até %d MB." when the file is larger than AMaximoMb MiB. A file that cannot be opened

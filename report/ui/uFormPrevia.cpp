@@ -98,21 +98,21 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
     auto* linha = new QHBoxLayout(barra);
     linha->setContentsMargins(8, 6, 8, 6);
     linha->setSpacing(4);
-    linha->addWidget(Botao(EBotaoPrevia::Imprimir, QStringLiteral("Imprimir"),
+    linha->addWidget(Botao(TBotaoPrevia::Imprimir, QStringLiteral("Imprimir"),
                            QStringLiteral("Imprimir na impressora padrão"),
                            [this] { Imprimir(); }));
-    linha->addWidget(Botao(EBotaoPrevia::ExportarPdf, QStringLiteral("Exportar PDF"),
+    linha->addWidget(Botao(TBotaoPrevia::ExportarPdf, QStringLiteral("Exportar PDF"),
                            QStringLiteral("Gravar o relatório em um arquivo PDF"),
                            [this] { ExportarPdf(); }));
     linha->addSpacing(12);
-    linha->addWidget(Botao(EBotaoPrevia::DiminuirZoom, QStringLiteral("Diminuir"),
+    linha->addWidget(Botao(TBotaoPrevia::DiminuirZoom, QStringLiteral("Diminuir"),
                            QStringLiteral("Diminuir o zoom"), [this] { DiminuirZoom(); }));
-    linha->addWidget(Botao(EBotaoPrevia::AumentarZoom, QStringLiteral("Aumentar"),
+    linha->addWidget(Botao(TBotaoPrevia::AumentarZoom, QStringLiteral("Aumentar"),
                            QStringLiteral("Aumentar o zoom"), [this] { AumentarZoom(); }));
-    linha->addWidget(Botao(EBotaoPrevia::LarguraPagina, QStringLiteral("Largura da página"),
+    linha->addWidget(Botao(TBotaoPrevia::LarguraPagina, QStringLiteral("Largura da página"),
                            QStringLiteral("Ajustar à largura da página"),
                            [this] { AjustarLargura(); }));
-    linha->addWidget(Botao(EBotaoPrevia::PaginaInteira, QStringLiteral("Página inteira"),
+    linha->addWidget(Botao(TBotaoPrevia::PaginaInteira, QStringLiteral("Página inteira"),
                            QStringLiteral("Mostrar a página inteira"),
                            [this] { AjustarPagina(); }));
     linha->addSpacing(12);
@@ -133,9 +133,9 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
         FAchados.clear();
         FAchado = -1;
     });
-    FBotoes.append({EBotaoPrevia::Localizar, FBusca});
+    FBotoes.append({TBotaoPrevia::Localizar, FBusca});
     linha->addWidget(FBusca);
-    linha->addWidget(Botao(EBotaoPrevia::Localizar, QStringLiteral("Próximo"),
+    linha->addWidget(Botao(TBotaoPrevia::Localizar, QStringLiteral("Próximo"),
                            QStringLiteral("Localizar a próxima ocorrência"), [this] {
                                if (FAchados.isEmpty())
                                    Localizar(FBusca->text());
@@ -144,9 +144,9 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
                            }));
     linha->addStretch(1);
 
-    linha->addWidget(Botao(EBotaoPrevia::PrimeiraPagina, QStringLiteral("|◀"),
+    linha->addWidget(Botao(TBotaoPrevia::PrimeiraPagina, QStringLiteral("|◀"),
                            QStringLiteral("Primeira página"), [this] { IrPara(0); }));
-    linha->addWidget(Botao(EBotaoPrevia::PaginaAnterior, QStringLiteral("◀"),
+    linha->addWidget(Botao(TBotaoPrevia::PaginaAnterior, QStringLiteral("◀"),
                            QStringLiteral("Página anterior"), [this] { IrPara(FPagina - 1); }));
     FNumero = new QSpinBox(barra);
     FNumero->setRange(1, std::max(1, TotalPaginas()));
@@ -160,11 +160,11 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
         if (AValor - 1 != FPagina)
             IrPara(AValor - 1);
     });
-    FBotoes.append({EBotaoPrevia::NumeroPagina, FNumero});
+    FBotoes.append({TBotaoPrevia::NumeroPagina, FNumero});
     linha->addWidget(FNumero);
-    linha->addWidget(Botao(EBotaoPrevia::ProximaPagina, QStringLiteral("▶"),
+    linha->addWidget(Botao(TBotaoPrevia::ProximaPagina, QStringLiteral("▶"),
                            QStringLiteral("Próxima página"), [this] { IrPara(FPagina + 1); }));
-    linha->addWidget(Botao(EBotaoPrevia::UltimaPagina, QStringLiteral("▶|"),
+    linha->addWidget(Botao(TBotaoPrevia::UltimaPagina, QStringLiteral("▶|"),
                            QStringLiteral("Última página"),
                            [this] { IrPara(TotalPaginas() - 1); }));
 
@@ -203,7 +203,7 @@ void TFormPrevia::Mostrar(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, 
     janela.exec();
 }
 
-QToolButton* TFormPrevia::Botao(EBotaoPrevia ABotao, const QString& ATexto, const QString& ADica,
+QToolButton* TFormPrevia::Botao(TBotaoPrevia ABotao, const QString& ATexto, const QString& ADica,
                                 std::function<void()> AAcao) {
     auto* botao = new QToolButton(this);
     botao->setText(ATexto);
@@ -217,7 +217,7 @@ QToolButton* TFormPrevia::Botao(EBotaoPrevia ABotao, const QString& ATexto, cons
     return botao;
 }
 
-bool TFormPrevia::BotaoVisivel(EBotaoPrevia ABotao) const {
+bool TFormPrevia::BotaoVisivel(TBotaoPrevia ABotao) const {
     return !FOcultos.testFlag(ABotao);
 }
 
@@ -290,7 +290,7 @@ int TFormPrevia::Localizar(const QString& ATexto) {
         const auto& paginas = FRelatorio.PaginasPreparadas();
         for (size_t p = 0; p < paginas.size(); ++p)
             for (const TItemPreparado& item : paginas[p].Itens)
-                if (item.Tipo == ETipoItem::Texto &&
+                if (item.Tipo == TTipoItem::Texto &&
                     item.Texto.contains(procurado, Qt::CaseInsensitive))
                     FAchados.append({int(p), item.Area});
     }
@@ -334,11 +334,11 @@ void TFormPrevia::Atualizar() {
         FNumero->setValue(FPagina + 1);
     }
     for (const auto& [botao, widget] : FBotoes) {
-        if (botao == EBotaoPrevia::PrimeiraPagina || botao == EBotaoPrevia::PaginaAnterior)
+        if (botao == TBotaoPrevia::PrimeiraPagina || botao == TBotaoPrevia::PaginaAnterior)
             widget->setEnabled(FPagina > 0);
-        else if (botao == EBotaoPrevia::ProximaPagina || botao == EBotaoPrevia::UltimaPagina)
+        else if (botao == TBotaoPrevia::ProximaPagina || botao == TBotaoPrevia::UltimaPagina)
             widget->setEnabled(FPagina + 1 < total);
-        else if (botao == EBotaoPrevia::Imprimir || botao == EBotaoPrevia::ExportarPdf)
+        else if (botao == TBotaoPrevia::Imprimir || botao == TBotaoPrevia::ExportarPdf)
             widget->setEnabled(total > 0);
     }
     if (FAchado >= 0 && FAchado < FAchados.size()) {
@@ -361,7 +361,7 @@ void TFormPrevia::showEvent(QShowEvent* AEvento) {
 }
 
 void TFormPrevia::keyPressEvent(QKeyEvent* AEvento) {
-    if (AEvento->matches(QKeySequence::Find) && BotaoVisivel(EBotaoPrevia::Localizar)) {
+    if (AEvento->matches(QKeySequence::Find) && BotaoVisivel(TBotaoPrevia::Localizar)) {
         FBusca->setFocus();
         FBusca->selectAll();
         return;
@@ -449,13 +449,13 @@ void CapturarPrevia(const QString& AArquivoPng) {
     TPaginaRelatorio& pagina = relatorio.NovaPagina();
     const double largura = (210 - 20) * UnidadesPorMm;
     TBanda& cabecalho =
-        pagina.NovaBanda(ETipoBanda::CabecalhoPagina, QStringLiteral("Cabecalho"), 74);
+        pagina.NovaBanda(TTipoBanda::CabecalhoPagina, QStringLiteral("Cabecalho"), 74);
     TMemo& titulo = cabecalho.NovoMemo(QStringLiteral("Titulo"), QRectF(0, 0, largura, 24),
                                        QStringLiteral("Sócios ativos"));
     titulo.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 14);
     titulo.Fonte.Negrito = true;
     titulo.Expressoes = false;
-    TBanda& dados = pagina.NovaBanda(ETipoBanda::Dados, QStringLiteral("Dados"), 18);
+    TBanda& dados = pagina.NovaBanda(TTipoBanda::Dados, QStringLiteral("Dados"), 18);
     dados.Conjunto = QStringLiteral("Lista");
     dados.Esticar = true;
     DisporColunas(cabecalho, 46, 28, dados,
@@ -463,11 +463,11 @@ void CapturarPrevia(const QString& AArquivoPng) {
                    {QStringLiteral("Nome"), QStringLiteral("c0"), 300},
                    {QStringLiteral("Matrícula"), QStringLiteral("c1"), 100},
                    {QStringLiteral("Categoria"), QStringLiteral("c2"), largura - 434}});
-    TBanda& rodape = pagina.NovaBanda(ETipoBanda::RodapePagina, QStringLiteral("Rodape"), 20);
+    TBanda& rodape = pagina.NovaBanda(TTipoBanda::RodapePagina, QStringLiteral("Rodape"), 20);
     TMemo& numero = rodape.NovoMemo(QStringLiteral("Pagina"), QRectF(0, 2, largura, 18),
                                     QStringLiteral("Página [Page#] de [TotalPages#]"));
     numero.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 8);
-    numero.Alinhamento = EAlinhamento::Direita;
+    numero.Alinhamento = TAlinhamento::Direita;
     if (!relatorio.Preparar())
         throw ERelatorio(relatorio.Erros().join(QLatin1Char('\n')));
 

@@ -20,7 +20,7 @@ class QScrollArea;
 class QSpinBox;
 class QToolButton;
 
-enum class EBotaoPrevia : unsigned {
+enum class TBotaoPrevia : unsigned {
     Imprimir = 1 << 0,
     ExportarPdf = 1 << 1,
     DiminuirZoom = 1 << 2,
@@ -34,17 +34,17 @@ enum class EBotaoPrevia : unsigned {
     ProximaPagina = 1 << 10,
     UltimaPagina = 1 << 11,
 };
-Q_DECLARE_FLAGS(TBotoesPrevia, EBotaoPrevia)
+Q_DECLARE_FLAGS(TBotoesPrevia, TBotaoPrevia)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TBotoesPrevia)
 
 // All zoom buttons, and all navigation controls, for hiding a group at once.
 constexpr TBotoesPrevia BotoesZoom = TBotoesPrevia::fromInt(
-    unsigned(EBotaoPrevia::DiminuirZoom) | unsigned(EBotaoPrevia::AumentarZoom) |
-    unsigned(EBotaoPrevia::LarguraPagina) | unsigned(EBotaoPrevia::PaginaInteira));
+    unsigned(TBotaoPrevia::DiminuirZoom) | unsigned(TBotaoPrevia::AumentarZoom) |
+    unsigned(TBotaoPrevia::LarguraPagina) | unsigned(TBotaoPrevia::PaginaInteira));
 constexpr TBotoesPrevia BotoesNavegacao = TBotoesPrevia::fromInt(
-    unsigned(EBotaoPrevia::PrimeiraPagina) | unsigned(EBotaoPrevia::PaginaAnterior) |
-    unsigned(EBotaoPrevia::NumeroPagina) | unsigned(EBotaoPrevia::ProximaPagina) |
-    unsigned(EBotaoPrevia::UltimaPagina));
+    unsigned(TBotaoPrevia::PrimeiraPagina) | unsigned(TBotaoPrevia::PaginaAnterior) |
+    unsigned(TBotaoPrevia::NumeroPagina) | unsigned(TBotaoPrevia::ProximaPagina) |
+    unsigned(TBotaoPrevia::UltimaPagina));
 
 class TVistaPagina;
 
@@ -82,7 +82,7 @@ public:
     QString Situacao() const;
     void Imprimir();
     void ExportarPdf();
-    bool BotaoVisivel(EBotaoPrevia ABotao) const;
+    bool BotaoVisivel(TBotaoPrevia ABotao) const;
 
 protected:
     void showEvent(QShowEvent* AEvento) override;
@@ -93,7 +93,7 @@ private:
         int Pagina;
         QRectF Area;
     };
-    QToolButton* Botao(EBotaoPrevia ABotao, const QString& ATexto, const QString& ADica,
+    QToolButton* Botao(TBotaoPrevia ABotao, const QString& ATexto, const QString& ADica,
                        std::function<void()> AAcao);
     void Atualizar();
     void Erro(const QString& AMensagem);
@@ -106,7 +106,7 @@ private:
     bool FAjustado = false;
     QList<TAchado> FAchados;
     int FAchado = -1;
-    QList<QPair<EBotaoPrevia, QWidget*>> FBotoes;
+    QList<QPair<TBotaoPrevia, QWidget*>> FBotoes;
     QScrollArea* FRolagem = nullptr;
     TVistaPagina* FVista = nullptr;
     QSpinBox* FNumero = nullptr;

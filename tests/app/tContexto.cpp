@@ -1,6 +1,7 @@
 #include "app/uContexto.h"
 #include "backend/uZuviApi.h"
 
+#include <QUrl>
 #include <QtTest>
 
 #include <condition_variable>
@@ -35,6 +36,20 @@ private:
     int FEncerrada = 0;
 };
 
+// The wire of the real client: the login is accepted, every later request (the renewal
+// included) is refused with a bare "unauthenticated", no message.
+class TTransporteRecusa : public ITransporteHttp {
+public:
+    TRespostaHttp Enviar(const TPedidoHttp& APedido) override {
+        const QString caminho = QUrl(APedido.Endereco).path();
+        if (caminho == QLatin1String("/v1/fn/authenticateTenantInternalUser"))
+            return {200, R"({"result":{"token":"L1","tenantId":"t1","internalUserId":"u1"}})", {}};
+        if (caminho == QLatin1String("/auth/token"))
+            return {200, R"({"acesso":"A1","expiraEm":3600,"sessao":"S1"})", {}};
+        return {401, R"({"error":{"code":"unauthenticated"}})", {}};
+    }
+};
+
 } // namespace
 
 class TTesteContexto : public QObject {
@@ -61,6 +76,25 @@ private slots:
                                    : contexto.SessaoRecusada(EZuviErro(codigo, mensagem));
         QCOMPARE(resultado, recusada);
         QCOMPARE(avisos, recusada ? QStringList{mensagem} : QStringList{});
+    }
+
+    void recusaSemMensagemVoltaAoLogin() {
+        auto api = std::make_shared<TZuviApi>(
+            QStringLiteral("https://zuvi.teste"), QString(),
+            [](const TConfiguracaoHttp&) { return std::make_shared<TTransporteRecusa>(); });
+        const TCredencial credencial = api->Entrar(
+            QStringLiteral("colonia"), QStringLiteral("ana"), QStringLiteral("segredo"));
+        TContexto contexto(std::make_shared<TSessao>(api->Vinculada(), credencial, QString()));
+        QStringList avisos;
+        contexto.AoRecusarSessao = [&](const QString& AMensagem) { avisos << AMensagem; };
+        try {
+            contexto.Sessao()->Api()->Ler(contexto.Sessao()->Caminho(QString()));
+            QFAIL("a leitura recusada passou");
+        } catch (const EZuviErro& erro) {
+            QVERIFY(contexto.SessaoRecusada(erro));
+        }
+        QCOMPARE(avisos, QStringList{QStringLiteral("O servidor não respondeu como esperado "
+                                                    "(código 401). Tente novamente.")});
     }
 
     void encerrarNaoPrendeOChamador() {

@@ -1,4 +1,5 @@
 #include "app/uSessao.h"
+#include "tests/server/apoio/uServidorTeste.h"
 
 #include <QUrl>
 #include <QtTest>
@@ -139,6 +140,29 @@ private:
     QStringList FPedidos;
 };
 
+// The real wire, noting the tokens the login received.
+class TTransporteEspiao : public ITransporteHttp {
+public:
+    explicit TTransporteEspiao(std::shared_ptr<ITransporteHttp> AReal) : FReal(std::move(AReal)) {}
+    TRespostaHttp Enviar(const TPedidoHttp& APedido) override {
+        TRespostaHttp resposta = FReal->Enviar(APedido);
+        if (QUrl(APedido.Endereco).path() == QLatin1String("/auth/token")) {
+            const std::lock_guard trava(FTrava);
+            FTokens = JsonLerObjeto(resposta.Corpo);
+        }
+        return resposta;
+    }
+    std::string Token(const char* AChave) {
+        const std::lock_guard trava(FTrava);
+        return JsonTexto(FTokens, QString::fromLatin1(AChave)).toStdString();
+    }
+
+private:
+    std::shared_ptr<ITransporteHttp> FReal;
+    std::mutex FTrava;
+    TJson FTokens = TJson::object();
+};
+
 TCredencial Credencial(const QString& ATenant, const QString& AId, const QString& APerfil,
                        const QStringList& APermissoes) {
     return {ATenant, AId, QStringLiteral("Nome de ") + AId, APerfil, APermissoes};
@@ -264,17 +288,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("falhaNaLeitura");
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<int>("geracoes"); // logins plus logouts the backend saw
         QTest::newRow("senha errada") << "errada" << false << "permission-denied"
-                                      << "Usuário ou senha inválidos.";
+                                      << "Usuário ou senha inválidos." << 0;
+        // The login that no session came of is ended.
         QTest::newRow("leitura do tenant")
             << "segredo" << true << "sem_conexao"
-            << "Sem conexão com o servidor. Verifique a internet e tente novamente.";
+            << "Sem conexão com o servidor. Verifique a internet e tente novamente." << 2;
     }
     void falhaDoLoginPassaInalterada() {
         QFETCH(QString, senha);
         QFETCH(bool, falhaNaLeitura);
         QFETCH(QString, codigo);
         QFETCH(QString, mensagem);
+        QFETCH(int, geracoes);
         auto api = ApiComDoisUsuarios();
         if (falhaNaLeitura)
             api->FFalhaDeLeitura = EZuviErro(
@@ -288,6 +315,54 @@ private Q_SLOTS:
             QCOMPARE(erro.Codigo(), codigo);
             QCOMPARE(erro.Mensagem(), mensagem);
         }
+        QVERIFY(EsperarEncerramentos(10000));
+        QCOMPARE(api->FGeracao, geracoes);
+        QVERIFY(api->FToken.isEmpty());
+    }
+
+    // Against the local backend: the tokens of a login whose tenant read failed no longer work.
+    void falhaDaLeituraEncerraNoServidor_data() {
+        QTest::addColumn<bool>("falhaNaLeitura");
+        QTest::newRow("leitura aceita") << false;
+        QTest::newRow("leitura falha") << true;
+    }
+    void falhaDaLeituraEncerraNoServidor() {
+        QFETCH(bool, falhaNaLeitura);
+        TServidorTeste servidor;
+        QVERIFY2(servidor.Disponivel(), qPrintable(servidor.Erro()));
+        const TTenantTeste tenant = servidor.NovoTenant();
+        std::shared_ptr<TTransporteEspiao> espiao;
+        auto api = std::make_shared<TZuviApi>(servidor.Endereco(), servidor.ArquivoCa(),
+                                              [&espiao](const TConfiguracaoHttp& AConfiguracao) {
+                                                  espiao = std::make_shared<TTransporteEspiao>(
+                                                      THttp::Criar(AConfiguracao));
+                                                  return espiao;
+                                              });
+        if (falhaNaLeitura)
+            servidor.Falha({{"caminho", "/v1/store/get"},
+                            {"status", 503},
+                            {"corpo", {{"error", {{"code", "unavailable"}, {"message", "Fora."}}}}}});
+        std::unique_ptr<TSessao> sessao;
+        QString falha;
+        try {
+            sessao = std::make_unique<TSessao>(api, tenant.Codigo, QStringLiteral("admin"),
+                                               tenant.Usuario(QStringLiteral("admin")).Senha);
+        } catch (const EZuviErro& erro) {
+            falha = erro.Codigo() + QLatin1Char('|') + erro.Mensagem();
+        }
+        servidor.LimparFalhas();
+        QCOMPARE(falha, falhaNaLeitura ? QStringLiteral("unavailable|Fora.") : QString());
+        QVERIFY(EsperarEncerramentos(10000));
+
+        const std::string acesso = espiao->Token("acesso");
+        const std::string sessaoToken = espiao->Token("sessao");
+        QVERIFY(!acesso.empty() && !sessaoToken.empty());
+        const int esperado = falhaNaLeitura ? 401 : 200;
+        const TJson leitura = {{"caminhos", {tenant.Caminho().toStdString()}}};
+        QCOMPARE(servidor.Post("/v1/store/get", leitura, acesso).Status, esperado);
+        QCOMPARE(servidor.Post("/auth/renovar", {{"sessao", sessaoToken}}).Status, esperado);
+        if (sessao)
+            sessao->Encerrar();
     }
 
     void sessaoAntigaNaoUsaONovoLogin_data() {

@@ -1,5 +1,6 @@
 #include "backend/uConsulta.h"
 #include "backend/uLote.h"
+#include "backend/uTransacao.h"
 #include "backend/uZuviApi.h"
 #include "tests/backend/uTransporteFalso.h"
 
@@ -92,11 +93,14 @@ QString Falha(const std::function<void()>& AOperacao) {
     return QStringLiteral("ok");
 }
 
-QString SemCorpo(int AStatus) {
-    return QStringLiteral("internal|O servidor não respondeu como esperado (código %1). Tente "
-                          "novamente.")
-        .arg(AStatus);
+// The server's code with the message made from the status.
+QString SemMensagem(const QString& ACodigo, int AStatus) {
+    return ACodigo +
+           QStringLiteral("|O servidor não respondeu como esperado (código %1). Tente novamente.")
+               .arg(AStatus);
 }
+
+QString SemCorpo(int AStatus) { return SemMensagem(QStringLiteral("internal"), AStatus); }
 
 const QString Deslogado = QStringLiteral("unauthenticated|Entre para continuar.");
 
@@ -340,7 +344,19 @@ private Q_SLOTS:
         QTest::newRow("200 sem corpo") << 200 << QByteArray() << SemCorpo(200);
         QTest::newRow("200 lista") << 200 << QByteArray("[]") << SemCorpo(200);
         QTest::newRow("só código")
-            << 404 << QByteArray(R"({"error":{"code":"not-found"}})") << SemCorpo(404);
+            << 404 << QByteArray(R"({"error":{"code":"not-found"}})")
+            << SemMensagem(QStringLiteral("not-found"), 404);
+        QTest::newRow("conflito sem mensagem")
+            << 409 << QByteArray(R"({"error":{"code":"aborted"}})")
+            << SemMensagem(QStringLiteral("aborted"), 409);
+        QTest::newRow("código com mensagem vazia")
+            << 400 << QByteArray(R"({"error":{"code":"invalid-argument","message":" "}})")
+            << SemMensagem(QStringLiteral("invalid-argument"), 400);
+        QTest::newRow("não autenticado sem mensagem")
+            << 401 << QByteArray(R"({"error":{"code":"unauthenticated"}})")
+            << SemMensagem(QStringLiteral("unauthenticated"), 401);
+        QTest::newRow("código e mensagem vazios")
+            << 400 << QByteArray(R"({"error":{"code":"","message":""}})") << SemCorpo(400);
         QTest::newRow("só mensagem")
             << 409 << QByteArray(R"({"error":{"message":"Conflito."}})") << "internal|Conflito.";
         QTest::newRow("erro não objeto")
@@ -359,6 +375,25 @@ private Q_SLOTS:
         c.Entrar();
         c.Fixar(QStringLiteral("/v1/store/get"), status, corpo);
         QCOMPARE(Falha([&] { c.api->LerTodos({QStringLiteral("a/b")}); }), falha);
+    }
+
+    void conflitoSemMensagemRepeteATransacao() {
+        TCenario c;
+        c.Entrar();
+        const QString contador = QStringLiteral("tenants/t1/contadores/recibos");
+        c.Fixar(QStringLiteral("/v1/store/get"), 200,
+                R"({"docs":[{"caminho":"tenants/t1/contadores/recibos","dados":{"proximo":7},)"
+                R"("atualizado":"v1"}]})");
+        c.Fixar(QStringLiteral("/v1/store/commit"), 200, "{}");
+        c.Enfileirar(QStringLiteral("/v1/store/commit"), 409, R"({"error":{"code":"aborted"}})");
+        int vezes = 0;
+        TTransacao::Executar(c.api, [&](TTransacao& T) {
+            ++vezes;
+            T.Ler({contador});
+            T.Lote().Mesclar(contador, TJson::object({{"proximo", vezes}}));
+        });
+        QCOMPARE(vezes, 2);
+        QCOMPARE(c.Caminhos().count(QStringLiteral("/v1/store/commit")), 2);
     }
 
     void faltaParteDaResposta_data() {

@@ -25,6 +25,8 @@ private slots:
     void portariasDe();
     void daCidade_data();
     void daCidade();
+    void cidadeIncompleta_data();
+    void cidadeIncompleta();
 };
 
 void TTesteDefeso::portariasDe_data() {
@@ -148,6 +150,76 @@ void TTesteDefeso::daCidade() {
         else
             QCOMPARE(QLatin1Char('!') + e.Codigo(), cidade);
     }
+}
+
+void TTesteDefeso::cidadeIncompleta_data() {
+    QTest::addColumn<QString>("cep");
+    QTest::addColumn<QString>("endereco"); // "city|UF" of the postal code's answer
+    QTest::addColumn<QString>("resposta"); // "city|UF" of the ordinance list's answer
+    QTest::addColumn<bool>("comPortaria");
+    QTest::addColumn<QString>("cidade"); // or "!message" of the not-found error
+
+    const QString nenhuma =
+        QStringLiteral("!A lista do MPA não tem portaria de defeso para esta cidade.");
+    QTest::newRow("postal code, both") << "68600-000" << "Bragança|PA" << "Outra|AM" << true
+                                       << "Bragança - PA";
+    QTest::newRow("postal code, city only") << "68600-000" << "Bragança|" << "Outra|AM" << true
+                                            << "Bragança";
+    QTest::newRow("postal code, state only") << "68600-000" << "|PA" << "Outra|AM" << true
+                                             << "PA";
+    QTest::newRow("postal code, neither: the answer's")
+        << "68600-000" << "|" << "Cametá|PA" << true << "Cametá - PA";
+    QTest::newRow("answer, city only") << "" << "" << "Cametá|" << true << "Cametá";
+    QTest::newRow("answer, state only") << "" << "" << "|PA" << true << "PA";
+    QTest::newRow("answer, neither") << "" << "" << "|" << true << "";
+    QTest::newRow("none, postal code state only")
+        << "68600-000" << "|PA" << "|" << false << nenhuma + QStringLiteral(" PA");
+    QTest::newRow("none, answer city only")
+        << "" << "" << "Cametá|" << false << nenhuma + QStringLiteral(" Cametá");
+    QTest::newRow("none, nothing known") << "" << "" << "|" << false << nenhuma;
+}
+
+void TTesteDefeso::cidadeIncompleta() {
+    QFETCH(QString, cep);
+    QFETCH(QString, endereco);
+    QFETCH(QString, resposta);
+    QFETCH(bool, comPortaria);
+    QFETCH(QString, cidade);
+    TAmbienteServidor ambiente(
+        TJson::array({Documento(QString(), {{"municipio_ibge_padrao", "1502103"}})}));
+    // Answers of the backend functions with parts missing, as a sparse lookup gives them.
+    if (!cep.isEmpty()) {
+        const QStringList partes = endereco.split(QLatin1Char('|'));
+        ambiente.Servidor.Falha({{"caminho", "/v1/fn/lookupTenantCep"},
+                                 {"status", 200},
+                                 {"corpo",
+                                  {{"result",
+                                    {{"cep", "68600000"},
+                                     {"localidade", partes[0].toStdString()},
+                                     {"uf", partes[1].toStdString()},
+                                     {"ibge", "1501709"}}}}}});
+    }
+    const QStringList partes = resposta.split(QLatin1Char('|'));
+    TJson item = {{"municipio", partes[0].toStdString()},
+                  {"uf", partes[1].toStdString()},
+                  {"atoNormativo", "Portaria 1"}};
+    if (comPortaria) {
+        item["inicio"] = "15/11";
+        item["fim"] = "15/03";
+    }
+    ambiente.Servidor.Falha({{"caminho", "/v1/fn/lookupDefesosByMunicipio"},
+                             {"status", 200},
+                             {"corpo", {{"result", {{"defesos", TJson::array({item})}}}}}});
+    const auto enderecos = std::make_shared<TEnderecoServico>(ambiente.Sessao);
+    TDefesoServico servico(ambiente.Sessao, enderecos);
+    QString obtido;
+    try {
+        obtido = servico.DaCidade(cep).Cidade;
+    } catch (const EZuviErro& e) {
+        obtido = QLatin1Char('!') + e.Mensagem();
+    }
+    ambiente.Servidor.LimparFalhas();
+    QCOMPARE(obtido, cidade);
 }
 
 QTEST_GUILESS_MAIN(TTesteDefeso)

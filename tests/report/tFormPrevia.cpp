@@ -77,7 +77,7 @@ private Q_SLOTS:
         QTest::newRow("nenhum") << 0 << QStringList{}
                                 << QStringList{"Imprimir na impressora padrão", "Última página"};
         QTest::newRow("impressao")
-            << int(EBotaoPrevia::Imprimir) << QStringList{"Imprimir na impressora padrão"}
+            << int(TBotaoPrevia::Imprimir) << QStringList{"Imprimir na impressora padrão"}
             << QStringList{"Gravar o relatório em um arquivo PDF"};
         QTest::newRow("zoom") << int(BotoesZoom)
                               << QStringList{"Diminuir o zoom", "Aumentar o zoom",

@@ -60,14 +60,14 @@ private Q_SLOTS:
         QCOMPARE(modelo.Nome, QStringLiteral("Declaração"));
         QCOMPARE(modelo.Impressora, QStringLiteral("HP LaserJet"));
         const TBanda& banda = *modelo.Paginas[0]->Bandas[0];
-        QCOMPARE(banda.Tipo, ETipoBanda::Titulo);
+        QCOMPARE(banda.Tipo, TTipoBanda::Titulo);
         const auto& titulo = static_cast<const TMemo&>(*banda.Objetos[0]);
         QCOMPARE(titulo.Nome, QStringLiteral("Titulo"));
         QCOMPARE(titulo.Fonte.Altura, 19.0);
         QVERIFY(titulo.Fonte.Negrito);
-        QCOMPARE(titulo.Alinhamento, EAlinhamento::Centro);
+        QCOMPARE(titulo.Alinhamento, TAlinhamento::Centro);
         const auto& corpo = static_cast<const TMemo&>(*banda.Objetos[1]);
-        QCOMPARE(corpo.Alinhamento, EAlinhamento::Justificado);
+        QCOMPARE(corpo.Alinhamento, TAlinhamento::Justificado);
         QVERIFY(corpo.Texto.contains(QStringLiteral("[frxDBdsSocios.\"Nome\"]")));
         const auto& ligado = static_cast<const TMemo&>(*banda.Objetos[2]);
         QCOMPARE(ligado.Campo, QStringLiteral("Cidade"));

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFontInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QSet>
 #include <QtTest>
 
@@ -28,7 +29,7 @@ QByteArray Png(const QSize& ATamanho, const QColor& ACor) {
 QStringList TextosDe(const TPaginaPreparada& APagina, const QString& AObjeto) {
     QStringList textos;
     for (const TItemPreparado* item : APagina.ItensDe(AObjeto))
-        if (item->Tipo == ETipoItem::Texto)
+        if (item->Tipo == TTipoItem::Texto)
             textos << item->Texto;
     return textos;
 }
@@ -250,7 +251,7 @@ private Q_SLOTS:
         const auto linhas = [&](double ALargura) {
             TRelatorio relatorio;
             TBanda& banda =
-                relatorio.NovaPagina().NovaBanda(ETipoBanda::Titulo, QStringLiteral("T"), 40);
+                relatorio.NovaPagina().NovaBanda(TTipoBanda::Titulo, QStringLiteral("T"), 40);
             TMemo& memo =
                 banda.NovoMemo(QStringLiteral("M"), QRectF(0, 0, ALargura + 4, 40), texto);
             memo.Fonte = fonte;
@@ -325,7 +326,7 @@ private Q_SLOTS:
         // The framed number stretches to the band's height: its left line ends below "Abaixo".
         double fundoMoldura = 0;
         for (const TItemPreparado* item : segunda.ItensDe(QStringLiteral("Numero")))
-            if (item->Tipo == ETipoItem::Linha)
+            if (item->Tipo == TTipoItem::Linha)
                 fundoMoldura = std::max(fundoMoldura, item->Linha.y2());
         QVERIFY(fundoMoldura >= abaixo->Area.bottom() - 1);
     }
@@ -382,6 +383,23 @@ private Q_SLOTS:
         QVERIFY(relatorio.Preparar());
         QCOMPARE(Unica(relatorio).ItensDe(QStringLiteral("Vazia")).size(), size_t(1));
         QVERIFY(Unica(relatorio).ItensDe(QStringLiteral("Logo")).empty());
+    }
+
+    // Past Qt's decoder memory limit at full size (here lowered to 8 MB): loaded at the
+    // largest size within it, same shape.
+    void figuraGrandeReduzida() {
+        const int anterior = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(8);
+        TFigura figura;
+        const bool carregou = figura.Carregar(Png(QSize(2400, 1200), Qt::blue));
+        QImageReader::setAllocationLimit(anterior);
+        QVERIFY(carregou);
+        const QSize tamanho = figura.Imagem().size();
+        QVERIFY(qint64(tamanho.width()) * tamanho.height() * 4 <= 8 * 1048576);
+        QVERIFY(tamanho.width() >= 1200);
+        QVERIFY(qAbs(tamanho.width() - 2 * tamanho.height()) <= 2);
+        QCOMPARE(figura.Imagem().pixelColor(tamanho.width() / 2, tamanho.height() / 2),
+                 QColor(Qt::blue));
     }
 
     void figuraLigadaSemBytesFicaVazia() {
@@ -456,10 +474,10 @@ private Q_SLOTS:
         constexpr double mm = 3.77953;
         TRelatorio relatorio;
         TPaginaRelatorio& pagina = relatorio.NovaPagina();
-        pagina.DefinirOrientacao(EOrientacao::Retrato);
+        pagina.DefinirOrientacao(TOrientacao::Retrato);
         pagina.DefinirPapel(85.6, 54);
         pagina.DefinirMargens(0);
-        TBanda& banda = pagina.NovaBanda(ETipoBanda::Titulo, QStringLiteral("Folha"), 54 * mm);
+        TBanda& banda = pagina.NovaBanda(TTipoBanda::Titulo, QStringLiteral("Folha"), 54 * mm);
         TFigura& fundo =
             banda.NovaFigura(QStringLiteral("Fundo"), QRectF(0, 0, 85.6 * mm, 54 * mm));
         QImage imagem(1011, 638, QImage::Format_RGB32);
@@ -503,16 +521,16 @@ private Q_SLOTS:
         TRelatorio relatorio;
         relatorio.AdicionarConjunto(Lista(120));
         TPaginaRelatorio& pagina = relatorio.NovaPagina();
-        TBanda& cabecalho = pagina.NovaBanda(ETipoBanda::CabecalhoPagina, QStringLiteral("C"), 20);
+        TBanda& cabecalho = pagina.NovaBanda(TTipoBanda::CabecalhoPagina, QStringLiteral("C"), 20);
         cabecalho.NaPrimeiraPagina = naPrimeira;
         cabecalho.NovoMemo(QStringLiteral("Cabeca"), QRectF(0, 0, 200, 20),
                            QStringLiteral("[Page#]"));
-        TBanda& dados = pagina.NovaBanda(ETipoBanda::Dados, QStringLiteral("D"), 20);
+        TBanda& dados = pagina.NovaBanda(TTipoBanda::Dados, QStringLiteral("D"), 20);
         dados.Conjunto = QStringLiteral("Lista");
         TMemo& celula = dados.NovoMemo(QStringLiteral("Celula"), QRectF(0, 0, 200, 20));
         celula.Conjunto = QStringLiteral("Lista");
         celula.Campo = QStringLiteral("c0");
-        TBanda& rodape = pagina.NovaBanda(ETipoBanda::RodapePagina, QStringLiteral("R"), 20);
+        TBanda& rodape = pagina.NovaBanda(TTipoBanda::RodapePagina, QStringLiteral("R"), 20);
         rodape.NaPrimeiraPagina = naPrimeira;
         rodape.NaUltimaPagina = naUltima;
         rodape.NovoMemo(QStringLiteral("Pe"), QRectF(0, 0, 200, 20), QStringLiteral("[Page#]"));
@@ -531,13 +549,13 @@ private Q_SLOTS:
         TRelatorio relatorio;
         relatorio.AdicionarConjunto(Lista(3));
         TPaginaRelatorio& pagina = relatorio.NovaPagina();
-        TBanda& dados = pagina.NovaBanda(ETipoBanda::Dados, QStringLiteral("D"), 20);
+        TBanda& dados = pagina.NovaBanda(TTipoBanda::Dados, QStringLiteral("D"), 20);
         dados.Conjunto = QStringLiteral("Lista");
         dados.Filha = QStringLiteral("Detalhe");
         TMemo& celula = dados.NovoMemo(QStringLiteral("Celula"), QRectF(0, 0, 200, 20));
         celula.Conjunto = QStringLiteral("Lista");
         celula.Campo = QStringLiteral("c0");
-        TBanda& filha = pagina.NovaBanda(ETipoBanda::Filha, QStringLiteral("Detalhe"), 20);
+        TBanda& filha = pagina.NovaBanda(TTipoBanda::Filha, QStringLiteral("Detalhe"), 20);
         filha.Filha = QStringLiteral("D"); // a cycle back to the master must not loop
         filha.NovoMemo(QStringLiteral("Nota"), QRectF(0, 0, 200, 20),
                        QStringLiteral("nota [Line#]"));
@@ -550,35 +568,35 @@ private Q_SLOTS:
     void linhasEFormas() {
         TRelatorio relatorio;
         TBanda& banda =
-            relatorio.NovaPagina().NovaBanda(ETipoBanda::Titulo, QStringLiteral("T"), 100);
+            relatorio.NovaPagina().NovaBanda(TTipoBanda::Titulo, QStringLiteral("T"), 100);
         TLinhaRelatorio& linha =
             banda.NovaLinha(QStringLiteral("Subindo"), QRectF(10, 90, 100, -80));
         linha.Moldura.Largura = 2;
         linha.Moldura.Cor = Qt::red;
         TForma& elipse =
-            banda.NovaForma(QStringLiteral("Elipse"), QRectF(0, 0, 50, 30), EForma::Elipse);
+            banda.NovaForma(QStringLiteral("Elipse"), QRectF(0, 0, 50, 30), TTipoForma::Elipse);
         elipse.Fundo = Qt::yellow;
-        banda.NovaForma(QStringLiteral("Losango"), QRectF(60, 0, 40, 40), EForma::Losango);
+        banda.NovaForma(QStringLiteral("Losango"), QRectF(60, 0, 40, 40), TTipoForma::Losango);
         QVERIFY(relatorio.Preparar());
         const TPaginaPreparada& p = Unica(relatorio);
         const double m = 10 * UnidadesPorMm;
         const TItemPreparado* reta = p.ItensDe(QStringLiteral("Subindo")).front();
-        QCOMPARE(reta->Tipo, ETipoItem::Linha);
+        QCOMPARE(reta->Tipo, TTipoItem::Linha);
         QCOMPARE(reta->Linha, QLineF(m + 10, m + 90, m + 110, m + 10));
         QCOMPARE(reta->Cor, QColor(Qt::red));
         QCOMPARE(reta->Espessura, 2.0);
         const TItemPreparado* oval = p.ItensDe(QStringLiteral("Elipse")).front();
-        QCOMPARE(oval->Tipo, ETipoItem::Elipse);
+        QCOMPARE(oval->Tipo, TTipoItem::Elipse);
         QCOMPARE(oval->Fundo, QColor(Qt::yellow));
         QCOMPARE(p.ItensDe(QStringLiteral("Losango")).front()->Pontos.size(), 4);
     }
 
     void orientacaoEmCodigoViraOPapel() {
         TPaginaRelatorio pagina;
-        pagina.DefinirOrientacao(EOrientacao::Paisagem);
+        pagina.DefinirOrientacao(TOrientacao::Paisagem);
         QCOMPARE(pagina.LarguraMm, 297.0);
         QCOMPARE(pagina.AlturaMm, 210.0);
-        pagina.DefinirOrientacao(EOrientacao::Retrato);
+        pagina.DefinirOrientacao(TOrientacao::Retrato);
         QCOMPARE(pagina.LarguraMm, 210.0);
         // A card sheet keeps its size: orientation set first, paper after.
         pagina.DefinirPapel(85.6, 54);
@@ -596,11 +614,11 @@ private Q_SLOTS:
             QStringLiteral("uma célula com um texto comprido que não cabe em uma linha"));
         relatorio.AdicionarConjunto(lista);
         TPaginaRelatorio& pagina = relatorio.NovaPagina();
-        TBanda& cabecalho = pagina.NovaBanda(ETipoBanda::CabecalhoPagina, QStringLiteral("C"), 30);
+        TBanda& cabecalho = pagina.NovaBanda(TTipoBanda::CabecalhoPagina, QStringLiteral("C"), 30);
         TMemo& titulo = cabecalho.NovoMemo(QStringLiteral("Titulo"), QRectF(0, 0, 400, 24),
                                            QStringLiteral("Lista [de teste]"));
         titulo.Expressoes = false;
-        TBanda& dados = pagina.NovaBanda(ETipoBanda::Dados, QStringLiteral("D"), 18);
+        TBanda& dados = pagina.NovaBanda(TTipoBanda::Dados, QStringLiteral("D"), 18);
         dados.Conjunto = QStringLiteral("lista");
         dados.Esticar = true;
         for (int c = 0; c < 2; ++c) {
@@ -609,10 +627,10 @@ private Q_SLOTS:
             celula.Conjunto = QStringLiteral("Lista");
             celula.Campo = c == 0 ? QStringLiteral("n") : QStringLiteral("c0");
             celula.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 8);
-            celula.Esticar = EEsticar::Maxima;
+            celula.Esticar = TEsticar::Maxima;
             celula.Moldura.Base = true;
         }
-        TBanda& rodape = pagina.NovaBanda(ETipoBanda::RodapePagina, QStringLiteral("R"), 20);
+        TBanda& rodape = pagina.NovaBanda(TTipoBanda::RodapePagina, QStringLiteral("R"), 20);
         rodape.NovoMemo(QStringLiteral("Pagina"), QRectF(0, 2, 400, 18),
                         QStringLiteral("Página [Page#] de [TotalPages#]"));
         QVERIFY2(relatorio.Preparar(), qPrintable(relatorio.Erros().join('\n')));
@@ -632,7 +650,7 @@ private Q_SLOTS:
         QVERIFY(longa->Area.right() <= 10 * UnidadesPorMm + 300);
         const auto borda = [&](const QString& ANome, double ADepois) {
             for (const TItemPreparado* item : primeira.ItensDe(ANome))
-                if (item->Tipo == ETipoItem::Linha && item->Linha.y1() > ADepois)
+                if (item->Tipo == TTipoItem::Linha && item->Linha.y1() > ADepois)
                     return item->Linha.y1();
             return -1.0;
         };

@@ -51,12 +51,12 @@ private Q_SLOTS:
             R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}{\f1 Times New Roman;}}{\colortbl ;\red255\green0\blue0;})"
             R"(\pard\qc\b\fs28 T\'cdTULO\b0\par\pard\qj\f1\fs20 a \i b\i0  \ul c\ulnone  \cf1 d\cf0\par})");
         QCOMPARE(paragrafos.size(), 2);
-        QCOMPARE(paragrafos[0].Alinhamento, EAlinhamento::Centro);
+        QCOMPARE(paragrafos[0].Alinhamento, TAlinhamento::Centro);
         QVERIFY(paragrafos[0].Trechos[0].Fonte.Negrito);
         QCOMPARE(paragrafos[0].Trechos[0].Fonte.Pontos(), 14.0);
         QCOMPARE(paragrafos[0].Trechos[0].Fonte.Familia, QStringLiteral("Arial"));
         const auto& trechos = paragrafos[1].Trechos;
-        QCOMPARE(paragrafos[1].Alinhamento, EAlinhamento::Justificado);
+        QCOMPARE(paragrafos[1].Alinhamento, TAlinhamento::Justificado);
         auto trecho = [&](const QString& ATexto) {
             for (const auto& t : trechos)
                 if (t.Texto == ATexto)

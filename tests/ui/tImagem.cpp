@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -55,6 +56,45 @@ bool Azul(const QColor& ACor) {
 bool Verde(const QColor& ACor) {
     return ACor.green() > 180 && ACor.red() < 80 && ACor.blue() < 80;
 }
+
+// White with a red top-left quarter: compresses to a small file of many pixels (a 6000 × 6000
+// PNG is about 117 KB).
+QByteArray Grande(const QSize& ATamanho, const char* AFormato) {
+    QImage imagem(ATamanho, QImage::Format_RGB32);
+    imagem.fill(Qt::white);
+    QPainter(&imagem).fillRect(0, 0, ATamanho.width() / 2, ATamanho.height() / 2, Qt::red);
+    return Codificar(imagem, AFormato);
+}
+
+// A JPEG whose frame header says 65000 × 65000: even the codec's smallest scale passes the
+// decoder's memory limit.
+QByteArray JpegDePixelsDemais() {
+    QImage pequena(16, 16, QImage::Format_RGB32);
+    pequena.fill(Qt::gray);
+    QByteArray jpeg = Codificar(pequena, "JPEG");
+    const qsizetype quadro = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (quadro < 0)
+        qFatal("JPEG sem quadro de base");
+    // Marker, length (2), precision (1), then height and width, big-endian.
+    for (const qsizetype i : {quadro + 5, quadro + 7}) {
+        jpeg[i] = char(0xFD);
+        jpeg[i + 1] = char(0xE8);
+    }
+    return jpeg;
+}
+
+// Sets Qt's decoder memory limit (megabytes) for one scope.
+class TLimiteDeMemoria {
+public:
+    explicit TLimiteDeMemoria(int AMb) : FAnterior(QImageReader::allocationLimit()) {
+        if (AMb > 0)
+            QImageReader::setAllocationLimit(AMb);
+    }
+    ~TLimiteDeMemoria() { QImageReader::setAllocationLimit(FAnterior); }
+
+private:
+    int FAnterior;
+};
 
 } // namespace
 
@@ -141,6 +181,54 @@ private slots:
         } catch (const EImagem& erro) {
             QCOMPARE(erro.Mensagem(),
                      QStringLiteral("Esta imagem não pôde ser lida. Use um arquivo JPG ou PNG."));
+        }
+        QVERIFY(TImagem::Tentar(bytes) == nullptr);
+        QVERIFY(TImagem::ParaPng(bytes).isEmpty());
+    }
+
+    // Pictures past the decoder's memory limit come at the largest size within it, same shape.
+    void imagemGrande_data() {
+        QTest::addColumn<QByteArray>("formato");
+        QTest::addColumn<QSize>("tamanho");
+        QTest::addColumn<int>("limite"); // megabytes; 0: Qt's own
+        QTest::newRow("PNG 6000 × 6000, limite do Qt") << QByteArray("PNG") << QSize(6000, 6000)
+                                                       << 0;
+        QTest::newRow("PNG largo") << QByteArray("PNG") << QSize(2400, 600) << 2;
+        QTest::newRow("JPEG que o codec só reduz em passos")
+            << QByteArray("JPEG") << QSize(2000, 2000) << 8;
+    }
+    void imagemGrande() {
+        QFETCH(QByteArray, formato);
+        QFETCH(QSize, tamanho);
+        QFETCH(int, limite);
+        const QByteArray bytes = Grande(tamanho, formato.constData());
+        const TLimiteDeMemoria memoria(limite);
+        const qint64 maximo = qint64(QImageReader::allocationLimit()) * 1048576;
+        QVERIFY(qint64(tamanho.width()) * tamanho.height() * 4 > maximo);
+
+        const TImagem imagem(bytes);
+        const int w = imagem.Largura();
+        const int h = imagem.Altura();
+        QVERIFY2(qint64(w) * h * 4 <= maximo, qPrintable(QStringLiteral("%1 × %2").arg(w).arg(h)));
+        QVERIFY(w >= tamanho.width() / 4);
+        QVERIFY(qAbs(double(w) / h - double(tamanho.width()) / tamanho.height()) < 0.01);
+        QVERIFY(Vermelho(imagem.Desenho().pixelColor(w / 4, h / 4)));
+        QCOMPARE(imagem.Desenho().pixelColor(w * 3 / 4, h * 3 / 4), QColor(Qt::white));
+
+        QVERIFY(TImagem::Tentar(bytes) != nullptr);
+        const QImage png = QImage::fromData(TImagem::ParaPng(bytes), "PNG");
+        QCOMPARE(png.size(), QSize(w, h));
+        QVERIFY(!imagem.Retrato().isEmpty());
+    }
+
+    void imagemDePixelsDemais() {
+        const QByteArray bytes = JpegDePixelsDemais();
+        try {
+            TImagem imagem(bytes);
+            QFAIL("decodificou uma imagem acima do limite");
+        } catch (const EImagem& erro) {
+            QCOMPARE(erro.Mensagem(), QStringLiteral("Esta imagem tem pixels demais para ser "
+                                                     "aberta. Use uma imagem de menor resolução."));
         }
         QVERIFY(TImagem::Tentar(bytes) == nullptr);
         QVERIFY(TImagem::ParaPng(bytes).isEmpty());

@@ -17,8 +17,16 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -78,6 +86,59 @@ void CapturarAtualizacao(TCapturas& ACapturas) {
     }
 }
 
+// Qt's own file dialog (the non-native one, as on a desktop without a platform theme) and the
+// context menu of a field, which speak Portuguese when Qt's translations are loaded.
+void CapturarTextosDoQt(TCapturas& ACapturas) {
+    QTemporaryDir pasta;
+    if (!pasta.isValid())
+        throw EErro(QStringLiteral("Não foi possível criar uma pasta temporária."));
+    QImage amostra(Escala(64), Escala(64), QImage::Format_RGB32);
+    amostra.fill(CorDestaque);
+    for (const char* nome : {"logo-da-entidade.png", "foto-do-socio.jpg"})
+        if (!amostra.save(pasta.filePath(QString::fromLatin1(nome))))
+            throw EErro(QStringLiteral("Não foi possível gravar a imagem de exemplo."));
+    {
+        QFileDialog dialogo(nullptr, QString(), pasta.path(),
+                            QStringLiteral("Imagens (*.jpg *.jpeg *.png)"));
+        dialogo.setOption(QFileDialog::DontUseNativeDialog);
+        dialogo.setFileMode(QFileDialog::ExistingFile);
+        dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+        dialogo.resize(Escala(760), Escala(480));
+        ACapturas.Gravar(&dialogo, QStringLiteral("dialogo-de-arquivo"));
+    }
+
+    TCartao cartao;
+    cartao.resize(Escala(360), Escala(300));
+    auto* campo = new TCampo(&cartao, QStringLiteral("Nome da entidade"));
+    campo->setGeometry(Escala(16), Escala(16), Escala(328), campo->height());
+    campo->SetTexto(QStringLiteral("Associação dos Pescadores"));
+    campo->Edicao()->selectAll();
+    cartao.setAttribute(Qt::WA_DontShowOnScreen, true);
+    cartao.show();
+    const std::unique_ptr<QMenu> menu(campo->Edicao()->createStandardContextMenu());
+    menu->setAttribute(Qt::WA_DontShowOnScreen, true);
+    menu->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    // The field with its menu open below the text, in one picture.
+    ACapturas.GravarCom(
+        [&](const QString& AArquivo) {
+            const QPixmap fundo = cartao.grab();
+            const QPixmap lista = menu->grab();
+            QPixmap foto(fundo.width(), std::max(fundo.height(), Escala(80) + lista.height()));
+            foto.fill(CorFundo);
+            QPainter pintor(&foto);
+            pintor.drawPixmap(0, 0, fundo);
+            pintor.drawPixmap(campo->x() + Escala(60), campo->y() + Escala(56), lista);
+            pintor.end();
+            if (!foto.save(AArquivo, "PNG"))
+                throw EErro(
+                    QStringLiteral("Não foi possível gravar a imagem \"%1\".").arg(AArquivo));
+        },
+        QStringLiteral("menu-de-contexto"));
+    menu->hide();
+    cartao.hide();
+}
+
 } // namespace
 
 TCapturas::TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi,
@@ -111,6 +172,7 @@ QList<TCaptura> CapturasDoPrograma() {
         {QStringLiteral("atualizacao"), CapturarAtualizacao},
         {QStringLiteral("previa"),
          [](TCapturas& C) { C.GravarCom(CapturarPrevia, QStringLiteral("previa-relatorio")); }},
+        {QStringLiteral("qt"), CapturarTextosDoQt},
         {QStringLiteral("entidade"),
          [](TCapturas& C) {
              CapturarEntidade(C.Sessao(), [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTextEdit>
 
@@ -37,6 +38,39 @@ bool EditorDeTexto(const QWidget* AWidget) {
            qobject_cast<const QTextEdit*>(AWidget) != nullptr ||
            qobject_cast<const QPlainTextEdit*>(AWidget) != nullptr ||
            qobject_cast<const QAbstractSpinBox*>(AWidget) != nullptr;
+}
+
+// Closes the menus and dialogs open over AJanela: each one's modal loop returns as cancelled,
+// so the code that opened it goes on as if the user had dismissed it.
+void FecharDialogosSobre(const QWidget* AJanela) {
+    for (int i = 0; i < 16 && QApplication::activePopupWidget() != nullptr; ++i)
+        QApplication::activePopupWidget()->close();
+    QList<QPointer<QWidget>> abertas;
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (janela != AJanela && janela->isVisible() &&
+            (qobject_cast<QDialog*>(janela) != nullptr || janela->isModal()))
+            abertas << janela;
+    for (const QPointer<QWidget>& janela : abertas) {
+        if (janela.isNull() || !janela->isVisible())
+            continue;
+        if (auto* dialogo = qobject_cast<QDialog*>(janela.data()))
+            dialogo->reject();
+        else
+            janela->close();
+    }
+}
+
+// Waits while APagina stores its changes (a save and the reload after it), its busy state
+// showing; what the user types or clicks meanwhile waits too. A refused session (AAviso set)
+// ends the wait.
+void EsperarGravacao(const TPagina& APagina, const QString& AAviso) {
+    if (!APagina.Ocupada() || !APagina.Pendente())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    while (APagina.Ocupada() && AAviso.isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                        QEventLoop::ExcludeUserInputEvents);
+    QApplication::restoreOverrideCursor();
 }
 
 TPagina* CriarEntidade(QWidget* APai, TContexto& AContexto, TFormPrincipal&) {
@@ -258,14 +292,18 @@ TFormPrincipal::TFormPrincipal(QWidget* APai, std::shared_ptr<ISessao> ASessao,
         pagina->hide();
         auto* opcao = new TOpcao(FMenu, definicao.Caption, definicao.Icone);
         opcao->SetEscura(true);
+        // The entry chosen with the mouse takes the focus, so no other keeps its ring.
+        opcao->setFocusPolicy(Qt::StrongFocus);
         opcao->AoClicar = [this, pagina] { MostrarPagina(pagina, true); };
         FItens.append({opcao, pagina, definicao.Restrita, definicao.Modulo, definicao.Id});
     }
     FAtualizar = new TOpcao(FMenu, QStringLiteral("Atualizar sistema"), TIcone::Atualizar);
     FAtualizar->SetEscura(true);
+    FAtualizar->setFocusPolicy(Qt::StrongFocus);
     FAtualizar->AoClicar = [this] { ClicouAtualizar(); };
     FSair = new TOpcao(FMenu, QStringLiteral("Sair"), TIcone::Sair);
     FSair->SetEscura(true);
+    FSair->setFocusPolicy(Qt::StrongFocus);
     FSair->AoClicar = [this] { ClicouSair(); };
 
     // Created last, so it is the last stop of the tab order.
@@ -319,6 +357,11 @@ void TFormPrincipal::MostrarPagina(TPagina* APagina, bool AAtualizar) {
     if (APagina == nullptr)
         return;
     TPagina* visivel = PaginaVisivel();
+    if (visivel != nullptr && visivel != APagina) {
+        EsperarGravacao(*visivel, FAviso);
+        if (!FAviso.isEmpty())
+            return;
+    }
     TPagina* socios = Pagina(TPaginaId::pgSocios);
     TPagina* mensalidades = Pagina(TPaginaId::pgMensalidades);
 
@@ -406,6 +449,12 @@ bool TFormPrincipal::PodeFechar() {
     if (!FAviso.isEmpty() || FTrocando)
         return true;
     for (const TItemMenu& item : FItens) {
+        if (item.Pagina->Ocupada() && item.Pagina->Pendente()) {
+            MostrarPagina(item.Pagina, false);
+            EsperarGravacao(*item.Pagina, FAviso);
+            if (!FAviso.isEmpty())
+                return true;
+        }
         if (!item.Pagina->Pendente())
             continue;
         MostrarPagina(item.Pagina, false);
@@ -433,6 +482,7 @@ void TFormPrincipal::VoltarParaEntrada(const QString& AMensagem) {
     // Whatever the pages still have running is dropped, not awaited.
     FProcura->Cancelar();
     FExecutor->Cancelar();
+    FecharDialogosSobre(this);
     done(ResultadoVoltar);
 }
 
@@ -450,7 +500,7 @@ void TFormPrincipal::Publicou(const TPublicada& APublicada) {
 
 void TFormPrincipal::ClicouAtualizar() {
     const QString instalador = TFormAtualizacao::Pedir(this);
-    if (instalador.isEmpty() || !PodeFechar())
+    if (instalador.isEmpty() || !FAviso.isEmpty() || !PodeFechar())
         return;
     AtualizarAoSair(instalador);
     FTrocando = true;
@@ -459,6 +509,12 @@ void TFormPrincipal::ClicouAtualizar() {
 
 void TFormPrincipal::ClicouSair() {
     reject();
+}
+
+void TFormPrincipal::done(int AResultado) {
+    // A refused session goes back to the login even when a dialog that was open at the time
+    // ends in a way that would close the window for good.
+    QDialog::done(FAviso.isEmpty() ? AResultado : ResultadoVoltar);
 }
 
 void TFormPrincipal::reject() {

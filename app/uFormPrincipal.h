@@ -120,17 +120,19 @@ public:
     bool Trocando() const { return FTrocando; }
 
     // Shows APagina, carrying the current member or relation where the target takes it;
-    // AAtualizar also refreshes the page.
+    // AAtualizar also refreshes the page. A save running on the visible page is waited for.
     void MostrarPagina(TPagina* APagina, bool AAtualizar);
     // Opens the page of the first restricted entry of AModulo, when the session allows it.
     void AbrirModulo(TModulo AModulo);
     // Shows exactly the entries the session allows.
     void AplicarPermissoes();
-    // Whether the window may close: unsaved pages are shown and confirmed one by one.
+    // Whether the window may close: a page still saving is shown and waited for, then unsaved
+    // pages are shown and confirmed one by one.
     bool PodeFechar();
     // Whether a member being edited may be left (asks when the members page holds changes).
     bool PodeSairDoCadastro();
-    // Closes the window back to the login window with AMensagem as its notice.
+    // Closes the window back to the login window with AMensagem as its notice; the dialogs open
+    // over it are closed first.
     void VoltarParaEntrada(const QString& AMensagem);
     // The background check for a newer version and what it found.
     void ProcurarAtualizacao();
@@ -140,6 +142,7 @@ public:
     // Runs work on the window's own runner; a refused session goes back to the login window.
     TExecutor& Executor() const { return *FExecutor; }
 
+    void done(int AResultado) override;
     void reject() override;
 
 protected:

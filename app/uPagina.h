@@ -55,6 +55,9 @@ public:
     virtual void TrazerRelacao(const QString& ATitulo);
     // True while the page is still loading what it shows (the captures wait for it).
     virtual bool Carregando() const { return false; }
+    // True while the page's work is storing its changes or loading what replaces them; closing
+    // the window or leaving the page waits for it.
+    virtual bool Ocupada() const { return false; }
 
     // The content area below the header.
     QRect AreaUtil() const;

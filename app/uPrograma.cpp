@@ -15,12 +15,16 @@
 #include "update/uAtualizacao.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QPointer>
 #include <QThreadPool>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include <termios.h>
@@ -170,6 +174,29 @@ TEnderecos ResolverEnderecos(const TEnderecos& ALinha, const TAmbiente& AAmbient
     return enderecos;
 }
 
+bool CarregarTraducoes(const QString& APasta) {
+    static QPointer<QTranslator> carregada;
+    if (!carregada.isNull())
+        return true;
+    const QString pasta =
+        APasta.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : APasta;
+    auto traducao = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!traducao->load(QStringLiteral("qtbase_pt_BR"), pasta) ||
+        !QCoreApplication::installTranslator(traducao.get()))
+        return false;
+    carregada = traducao.release();
+    return true;
+}
+
+void PrepararAplicacao() {
+    // No display name: the platform would append it to every window title.
+    QApplication::setApplicationName(QStringLiteral("Tarvelim"));
+    QApplication::setApplicationVersion(VersaoDoPrograma());
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Without them Qt's own dialogs and menus stay in English.
+    CarregarTraducoes();
+}
+
 TEnderecos EnderecosPadrao() {
     TEnderecos padrao;
     padrao.Servidor = QStringLiteral(TARVELIM_SERVIDOR_PADRAO);
@@ -188,10 +215,7 @@ int Executar(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication aplicacao(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarvelim"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tarvelim"));
-    QApplication::setApplicationVersion(VersaoDoPrograma());
-    QApplication::setQuitOnLastWindowClosed(false);
+    PrepararAplicacao();
 
     const TOpcoes opcoes = LerOpcoes(QApplication::arguments().mid(1));
     if (opcoes.Ajuda) {

@@ -70,5 +70,14 @@ TEnderecos ResolverEnderecos(const TEnderecos& ALinha, const TAmbiente& AAmbient
 // What the build compiled in (TARVELIM_SERVIDOR_PADRAO; the update default lives in update/).
 TEnderecos EnderecosPadrao();
 
+// Loads Qt's own texts in Brazilian Portuguese (file and print dialogs, the context menu of the
+// fields) from APasta, Qt's translations folder when empty; once per process. False, with
+// nothing changed, when they are not there.
+bool CarregarTraducoes(const QString& APasta = {});
+
+// The application's name and version, and Qt's translations; window titles stay exactly as
+// each window sets them.
+void PrepararAplicacao();
+
 // The whole program; returns the process exit code.
 int Executar(int argc, char** argv);

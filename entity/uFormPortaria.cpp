@@ -59,7 +59,8 @@ TFormPortaria::TFormPortaria(const TDefesoDaCidade& ADefeso, QWidget* APai)
     paleta.setColor(QPalette::Window, CorBranca);
     setPalette(paleta);
     setAutoFillBackground(true);
-    resize(Escala(720), Escala(540));
+    // Fixed on every platform, not only where the dialog hint is honoured.
+    setFixedSize(Escala(720), Escala(540));
     if (const QScreen* tela = QGuiApplication::primaryScreen())
         move(tela->availableGeometry().center() - rect().center());
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QThread>
 
 #include <cstdio>
@@ -36,7 +37,11 @@ const QString& TPaginaEntidade::AvisoPadrao() {
 }
 
 void TPaginaEntidade::Abrir(const QString& AAviso) {
+    // A load takes the runner over: an ordinance lookup still running is dropped.
+    TerminarBusca();
     FCarregando = true;
+    // What is typed now would be replaced by the record being loaded.
+    Editor()->setEnabled(false);
     Executor().Executar([entidade = Contexto().Entidade()] { return entidade->Abrir(); },
                         [this, AAviso](std::shared_ptr<IRegistro> ARegistro) {
                             FCarregando = false;
@@ -69,14 +74,53 @@ void TPaginaEntidade::BuscarPortaria() {
     const QString cep = registro->Texto(QStringLiteral("CEP"));
     Editor()->setEnabled(false);
     Editor()->Avisar(QStringLiteral("Buscando as portarias da cidade..."));
+    if (!FBuscando) {
+        FBuscando = true;
+        // Escape reaches whichever widget has the focus, none of them in the disabled editor.
+        qApp->installEventFilter(this);
+    }
     Executor().Executar([defeso = Contexto().Defeso(), cep] { return defeso->DaCidade(cep); },
                         [this](const TDefesoDaCidade& ADefeso) {
+                            TerminarBusca();
                             Editor()->setEnabled(true);
                             Editor()->Avisar(AvisoPadrao());
                             TPortaria portaria;
                             if (TFormPortaria::Pedir(ADefeso, portaria, window()))
                                 Usar(portaria);
                         });
+}
+
+void TPaginaEntidade::TerminarBusca() {
+    if (!FBuscando)
+        return;
+    FBuscando = false;
+    qApp->removeEventFilter(this);
+}
+
+void TPaginaEntidade::CancelarBusca() {
+    if (!FBuscando)
+        return;
+    TerminarBusca();
+    Executor().Cancelar();
+    Editor()->setEnabled(true);
+    Editor()->Avisar(AvisoPadrao());
+}
+
+void TPaginaEntidade::hideEvent(QHideEvent* AEvento) {
+    // A minimised window hides nothing of the page.
+    if (!AEvento->spontaneous())
+        CancelarBusca();
+    TPaginaEdicao::hideEvent(AEvento);
+}
+
+bool TPaginaEntidade::eventFilter(QObject* AObjeto, QEvent* AEvento) {
+    if (FBuscando && AEvento->type() == QEvent::KeyPress && AObjeto->isWidgetType() &&
+        static_cast<QWidget*>(AObjeto)->window() == window() &&
+        static_cast<QKeyEvent*>(AEvento)->key() == Qt::Key_Escape) {
+        CancelarBusca();
+        return true;
+    }
+    return TPaginaEdicao::eventFilter(AObjeto, AEvento);
 }
 
 void TPaginaEntidade::Usar(const TPortaria& APortaria) {
@@ -123,6 +167,7 @@ void TPaginaEntidade::EscolheuImagem(const QString& AArquivo) {
 }
 
 void TPaginaEntidade::MostrarFalha(const EErro& AErro) {
+    TerminarBusca();
     FCarregando = false;
     Editor()->Avisar(AvisoPadrao());
     TPaginaEdicao::MostrarFalha(AErro);

@@ -24,13 +24,19 @@ public:
     void MostrarDefeso();
     // Copies the ordinance into the record; nothing is stored until Save.
     void Usar(const TPortaria& APortaria);
-    // "Buscar portaria da cidade".
+    // "Buscar portaria da cidade". Escape, or leaving the page, while it runs gives it up.
     void BuscarPortaria();
+    void CancelarBusca();
+    bool Buscando() const { return FBuscando; }
 
     void MostrarFalha(const EErro& AErro) override;
     bool Carregando() const override { return FCarregando; }
+    // A save, and the reload that follows it, or any other load.
+    bool Ocupada() const override { return TPaginaEdicao::Ocupada() || FCarregando; }
 
 protected:
+    void hideEvent(QHideEvent* AEvento) override;
+    bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
     std::function<void()> Gravar(std::shared_ptr<IRegistro> ARegistro) override;
     void Gravou(const std::shared_ptr<IRegistro>& ARegistro) override;
     void Cancelou() override;
@@ -39,8 +45,11 @@ protected:
 private:
     void Abrir(const QString& AAviso);
 
+    void TerminarBusca();
+
     bool FIrAoDefeso = false;
     bool FCarregando = false;
+    bool FBuscando = false;
 };
 
 // Offscreen pictures of the entity screens for the capture command: the page on its

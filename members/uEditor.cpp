@@ -28,42 +28,32 @@ void Cortar(TRotulo* ARotulo, const QString& ATexto) {
 TCartaoGrupo::TCartaoGrupo(QWidget* APai, const QString& ATitulo)
     : TCartao(APai), FTitulo(ATitulo) {}
 
-void TCartaoGrupo::Incluir(const TCampoRegistro& ACampo, const TAoMudarCampo& AAoMudar) {
-    TCampoBase* visual = nullptr;
+TCampoBase* TCartaoGrupo::NovoControle(const TCampoRegistro& ACampo) {
     switch (ACampo.Tipo()) {
     case tcLongo: {
         auto* longo = new TCampoLongo(this, ACampo.Rotulo());
         longo->resize(longo->width(), Escala(112));
-        visual = longo;
-        break;
+        return longo;
     }
-    case tcOpcao: {
-        auto* opcao = new TCampoOpcao(this, ACampo.Rotulo(), ACampo.Opcoes());
-        opcao->AoMudar = [opcao, AAoMudar] {
-            if (AAoMudar)
-                AAoMudar(opcao);
-        };
-        visual = opcao;
-        break;
-    }
+    case tcOpcao:
+        return new TCampoOpcao(this, ACampo.Rotulo(), ACampo.Opcoes());
     case tcSenha: {
         auto* senha = new TCampoSenha(this);
         senha->SetRotulo(ACampo.Rotulo());
-        visual = senha;
-        break;
+        return senha;
     }
     default:
-        if (!ACampo.Mascara().isEmpty()) {
-            auto* mascara = new TCampoMascara(this, ACampo.Rotulo(), ACampo.Mascara());
-            mascara->AoMudar = [mascara, AAoMudar] {
-                if (AAoMudar)
-                    AAoMudar(mascara);
-            };
-            visual = mascara;
-        } else {
-            visual = new TCampo(this, ACampo.Rotulo());
-        }
+        if (!ACampo.Mascara().isEmpty())
+            return new TCampoMascara(this, ACampo.Rotulo(), ACampo.Mascara());
+        return new TCampo(this, ACampo.Rotulo());
     }
+}
+
+void TCartaoGrupo::Incluir(const TCampoRegistro& ACampo, const TAoMudarCampo& AAoMudar) {
+    TCampoBase* visual = NovoControle(ACampo);
+    // Only the choice and masked controls report changes; the others never fire it.
+    if (AAoMudar)
+        visual->AoMudar = [visual, AAoMudar] { AAoMudar(visual); };
     FControles.append({&ACampo, visual, true});
 }
 
@@ -171,9 +161,12 @@ void TPainelAba::SetFilhos(int AFilhos) {
 }
 
 void TPainelAba::Organizar() {
-    // The scroll bar's width is kept free whether it shows or not, so the grid never jumps.
-    const int largura = std::max(
-        0, viewport()->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - Escala(8));
+    // The scroll bar's width is kept free whether it shows or not, so the grid never jumps:
+    // measured from the room the panel has without the bar, never from the viewport, which
+    // narrows by the bar once it shows.
+    const int largura =
+        std::max(0, maximumViewportSize().width() -
+                        style()->pixelMetric(QStyle::PM_ScrollBarExtent) - Escala(8));
     int y = Escala(16);
     for (TCartaoGrupo* cartao : FCartoes) {
         const int altura = cartao->Organizar(largura, FFilhos);

@@ -19,7 +19,7 @@
 
 class IEnderecoServico;
 
-// A choice or masked field changed; the control that changed.
+// A field control reported a change (TCampoBase::AoMudar); the control that changed.
 using TAoMudarCampo = std::function<void(TCampoBase* AControle)>;
 
 // One group of fields on a white card, with an optional button in its top-right corner.
@@ -48,8 +48,12 @@ public:
     const QList<TControle>& Controles() const { return FControles; }
 
     void Desenhar(QPainter& ACanvas) const override;
+    QString NomeAcessivel() const override { return FTitulo; }
 
 private:
+    // The control the field's type and mask call for, with the field's label as caption.
+    TCampoBase* NovoControle(const TCampoRegistro& ACampo);
+
     QString FTitulo;
     QList<TControle> FControles;
     TBotao* FAcao = nullptr;

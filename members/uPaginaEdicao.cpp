@@ -40,6 +40,7 @@ bool TPaginaEdicao::Pendente() const {
 }
 
 void TPaginaEdicao::MostrarFalha(const EErro& AErro) {
+    FGravando = false;
     FEditor->setEnabled(true);
     TPagina::MostrarFalha(AErro);
 }
@@ -59,7 +60,9 @@ void TPaginaEdicao::ClicouSalvar() {
         return;
     FEditor->setEnabled(false);
     FEditor->Avisar(QStringLiteral("Salvando..."));
+    FGravando = true;
     Executor().Executar(Gravar(registro), [this, registro] {
+        FGravando = false;
         FEditor->setEnabled(true);
         Gravou(registro);
     });

@@ -21,6 +21,8 @@ public:
     bool Pendente() const override;
     // Enables the editor again, then the base behaviour.
     void MostrarFalha(const EErro& AErro) override;
+    // While a save runs.
+    bool Ocupada() const override { return FGravando; }
 
     // The buttons' actions (public so the flows can be driven directly).
     void ClicouSalvar();
@@ -49,4 +51,5 @@ protected:
 
 private:
     TEditorRegistro* FEditor;
+    bool FGravando = false;
 };

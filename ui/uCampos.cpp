@@ -1,6 +1,7 @@
 #include "ui/uCampos.h"
 
 #include "records/uModelos.h"
+#include "records/uMoeda.h"
 #include "ui/uMensagem.h"
 
 #include <QActionGroup>
@@ -15,12 +16,44 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
-#include <QRegularExpression>
 #include <QScrollBar>
 
 #include <cmath>
+#include <optional>
 
 namespace {
+
+// ---- Geometry of the fields (lengths at 96 dpi, scaled with Escala where used) ---------------
+
+// One-line and multi-line fields, caption band included.
+constexpr int AlturaCampo = 64;
+constexpr int AlturaCampoLongo = 170;
+// One-line field: the edit starts 12 into the box, or 42 after an icon drawn at 14 in a column
+// of 28; 12 stay free at its right unless a button sits there.
+constexpr int EntradaEdicao = 12;
+constexpr int EdicaoAposIcone = 42;
+constexpr int EntradaIcone = 14;
+constexpr int LarguraIcone = 28;
+constexpr int SaidaEdicao = 12;
+// Multi-line field: the memo keeps 10 from the box's sides and 8 from its top and bottom.
+constexpr int RecuoMemoX = 10;
+constexpr int RecuoMemoY = 8;
+// A button inside the box at the right (the eye, the arrow) keeps 5 clear of the box's top and
+// bottom, so its hover shape never covers the border. Each one: its left edge counted from the
+// field's right edge, its width, and the room kept free for it at the edit's right.
+constexpr int RecuoBotaoNaCaixa = 5;
+constexpr int OlhoDaDireita = 40;
+constexpr int LarguraOlho = 34;
+constexpr int SaidaSenha = 46;
+constexpr int SetaDaDireita = 36;
+constexpr int LarguraSeta = 30;
+constexpr int SaidaOpcao = 40;
+// The choice menu opens just under the field.
+constexpr int DescidaMenu = 2;
+// Colour field: a 24-pixel swatch whose left edge is 34 from the field's right edge.
+constexpr int LadoAmostra = 24;
+constexpr int AmostraDaDireita = 34;
+constexpr int SaidaCor = 40;
 
 // Colours of the hosted Qt edits, the same in every state, so the box stays one white shape.
 void AjustarEditor(QWidget* AEditor, qreal ATamanho) {
@@ -89,6 +122,8 @@ void TCampoBase::SetCaption(const QString& ACaption) {
     if (FCaption == ACaption)
         return;
     FCaption = ACaption;
+    if (QWidget* editor = Editor())
+        editor->setAccessibleName(FCaption);
     update();
 }
 
@@ -101,24 +136,33 @@ bool TCampoBase::EmFoco() const {
 }
 
 QRect TCampoBase::Caixa() const {
-    const int topo = Escala(22);
+    const int topo = Escala(AlturaDaLegenda);
     return QRect(0, topo, width(), std::max(0, height() - topo));
 }
 
 void TCampoBase::Desenhar(QPainter& ACanvas) const {
     ACanvas.fillRect(rect(), CorDoFundo());
-    EscreverTexto(ACanvas, FCaption, QRect(Escala(2), 0, width() - Escala(2), Escala(20)),
-                  ftUmaLinha | ftCentroV | ftReticencias, FonteTema(TamanhoApoio, true), CorApoio);
-    PintarCaixa(ACanvas, Caixa(), Escala(8), CorBranca, EmFoco() ? CorDestaque : CorBorda);
+    DesenharLegenda(ACanvas, FCaption, width());
+    PintarCaixa(ACanvas, Caixa(), Escala(RaioControle), CorBranca,
+                EmFoco() ? CorDestaque : CorBorda);
 }
 
 void TCampoBase::MudouFoco() {
     update();
+    if (AoSair)
+        AoSair();
+}
+
+void TCampoBase::AvisarMudanca() {
+    if (AoMudar)
+        AoMudar();
 }
 
 void TCampoBase::Vigiar(QWidget* AEditor) {
     AEditor->installEventFilter(this);
     setFocusProxy(AEditor);
+    // Screen readers and UI tests find the edit by the caption painted above it.
+    AEditor->setAccessibleName(FCaption);
 }
 
 bool TCampoBase::eventFilter(QObject* AObjeto, QEvent* AEvento) {
@@ -135,7 +179,7 @@ TCampo::TCampo(QWidget* APai, const QString& ACaption, TIcone AIcone)
     FEdicao->setFrame(false);
     AjustarEditor(FEdicao, TamanhoEdicao);
     Vigiar(FEdicao);
-    resize(width(), Escala(64));
+    resize(width(), Escala(AlturaCampo));
     Organizar();
 }
 
@@ -158,12 +202,19 @@ QString TCampo::TextoBruto() const {
 }
 
 int TCampo::MargemDireita() const {
-    return Escala(12);
+    return Escala(SaidaEdicao);
+}
+
+QRect TCampo::BotaoNaCaixa(int ADaDireita, int ALargura) const {
+    const QRect caixa = Caixa();
+    const int recuo = Escala(RecuoBotaoNaCaixa);
+    return QRect(width() - Escala(ADaDireita), caixa.top() + recuo, Escala(ALargura),
+                 std::max(0, caixa.height() - 2 * recuo));
 }
 
 void TCampo::Organizar() {
     const QRect caixa = Caixa();
-    const int x = FIcone != TIcone::Nenhum ? Escala(42) : Escala(12);
+    const int x = Escala(FIcone != TIcone::Nenhum ? EdicaoAposIcone : EntradaEdicao);
     const int altura = FEdicao->sizeHint().height();
     FEdicao->setGeometry(x, caixa.top() + (caixa.height() - altura) / 2,
                          std::max(0, width() - MargemDireita() - x), altura);
@@ -179,7 +230,8 @@ void TCampo::Desenhar(QPainter& ACanvas) const {
     if (FIcone == TIcone::Nenhum)
         return;
     const QRect caixa = Caixa();
-    DesenharIcone(ACanvas, FIcone, QRect(Escala(14), caixa.top(), Escala(28), caixa.height()),
+    DesenharIcone(ACanvas, FIcone,
+                  QRect(Escala(EntradaIcone), caixa.top(), Escala(LarguraIcone), caixa.height()),
                   ftCentroV, TamanhoIcone, EmFoco() ? CorDestaque : CorApoio);
 }
 
@@ -196,7 +248,7 @@ TCampoLongo::TCampoLongo(QWidget* APai, const QString& ACaption)
     AjustarEditor(FMemo->viewport(), TamanhoPadrao);
     AjustarBarraDeRolagem(FMemo->verticalScrollBar());
     Vigiar(FMemo);
-    resize(width(), Escala(170));
+    resize(width(), Escala(AlturaCampoLongo));
 }
 
 QWidget* TCampoLongo::Editor() const {
@@ -216,7 +268,9 @@ QString TCampoLongo::TextoBruto() const {
 
 void TCampoLongo::resizeEvent(QResizeEvent* AEvento) {
     TCampoBase::resizeEvent(AEvento);
-    FMemo->setGeometry(Caixa().adjusted(Escala(10), Escala(8), -Escala(10), -Escala(8)));
+    const int x = Escala(RecuoMemoX);
+    const int y = Escala(RecuoMemoY);
+    FMemo->setGeometry(Caixa().adjusted(x, y, -x, -y));
 }
 
 // ---- TCampoSenha -----------------------------------------------------------------------------
@@ -274,16 +328,14 @@ void TCampoSenha::AtualizarRotulo() {
 }
 
 int TCampoSenha::MargemDireita() const {
-    return Escala(46);
+    return Escala(SaidaSenha);
 }
 
 void TCampoSenha::Organizar() {
     TCampo::Organizar();
     if (FOlho == nullptr)
         return;
-    const QRect caixa = Caixa();
-    FOlho->setGeometry(width() - Escala(40), caixa.top() + Escala(5), Escala(34),
-                       std::max(0, caixa.height() - Escala(10)));
+    FOlho->setGeometry(BotaoNaCaixa(OlhoDaDireita, LarguraOlho));
 }
 
 void TCampoSenha::MudouFoco() {
@@ -344,8 +396,7 @@ void TCampoMascara::Mudou() {
                 ++vistos;
         FEdicao->setCursorPosition(int(posicao));
     }
-    if (AoMudar)
-        AoMudar();
+    AvisarMudanca();
 }
 
 // ---- TCampoOpcao -----------------------------------------------------------------------------
@@ -368,8 +419,7 @@ void TCampoOpcao::SetLivre(bool ALivre) {
 
 void TCampoOpcao::Escolher(const QString& AOpcao) {
     FEdicao->setText(AOpcao);
-    if (AoMudar)
-        AoMudar();
+    AvisarMudanca();
 }
 
 void TCampoOpcao::AbrirMenu() {
@@ -401,20 +451,18 @@ void TCampoOpcao::AbrirMenu() {
                 [this, opcao] { Proteger([this, &opcao] { Escolher(opcao); }); });
     }
     FMenu->setMinimumWidth(width());
-    FMenu->popup(mapToGlobal(QPoint(0, height() + Escala(2))));
+    FMenu->popup(mapToGlobal(QPoint(0, height() + Escala(DescidaMenu))));
 }
 
 int TCampoOpcao::MargemDireita() const {
-    return Escala(40);
+    return Escala(SaidaOpcao);
 }
 
 void TCampoOpcao::Organizar() {
     TCampo::Organizar();
     if (FSeta == nullptr)
         return;
-    const QRect caixa = Caixa();
-    FSeta->setGeometry(width() - Escala(36), caixa.top() + Escala(5), Escala(30),
-                       std::max(0, caixa.height() - Escala(10)));
+    FSeta->setGeometry(BotaoNaCaixa(SetaDaDireita, LarguraSeta));
 }
 
 bool TCampoOpcao::eventFilter(QObject* AObjeto, QEvent* AEvento) {
@@ -490,34 +538,27 @@ void TCampoNumero::SetTexto(const QString& ATexto) {
 }
 
 void TCampoNumero::Mudou() {
-    if (!FQuieto && AoMudar)
-        AoMudar();
-}
-
-void TCampoNumero::MudouFoco() {
-    TCampo::MudouFoco();
-    if (AoSair)
-        AoSair();
+    if (!FQuieto)
+        AvisarMudanca();
 }
 
 bool TCampoNumero::Ler(double& AValor) const {
-    return LerNumero(FEdicao->text(), AValor);
+    return LerNumero(FEdicao->text(), AValor, FModo);
 }
 
-bool TCampoNumero::LerNumero(const QString& ATexto, double& AValor) {
-    QString texto = ATexto.trimmed();
+bool TCampoNumero::LerNumero(const QString& ATexto, double& AValor, TModoNumero AModo) {
+    QString texto;
+    if (AModo == mnRegistro) {
+        const std::optional<QString> invariante = NumeroInvariante(ATexto);
+        if (!invariante)
+            return false;
+        texto = *invariante;
+    } else {
+        texto = ATexto.trimmed();
+        texto.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
     if (texto.isEmpty())
         return false;
-    // Thousands groups: a first group of one to three digits not led by a zero, then groups of
-    // exactly three ("0.125" stays a fraction).
-    static const QRegularExpression milhares(
-        QStringLiteral("^[+-]?[1-9][0-9]{0,2}(\\.[0-9]{3})+$"));
-    if (texto.contains(QLatin1Char(','))) {
-        texto.remove(QLatin1Char('.'));
-        texto.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else if (milhares.match(texto).hasMatch()) {
-        texto.remove(QLatin1Char('.'));
-    }
     QLocale invariante = QLocale::c();
     invariante.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
@@ -546,15 +587,24 @@ QString TCampoNumero::Escrever(double AValor) {
 // ---- TCampoCor -------------------------------------------------------------------------------
 
 TCampoCor::TCampoCor(QWidget* APai, const QString& ACaption)
-    : TCampoNumero(APai, ACaption), FAmostra(new TAmostra(this)) {
+    : TCampo(APai, ACaption), FAmostra(new TAmostra(this)) {
     FEdicao->setPlaceholderText(QStringLiteral("Sem cor"));
     FEdicao->setMaxLength(7);
     FAmostra->AoClicar = [this] { EscolherCor(); };
+    connect(FEdicao, &QLineEdit::textChanged, this, [this] { Proteger([this] { Mudou(); }); });
     Organizar();
 }
 
 void TCampoCor::DefinirEscolhaCor(TEscolhaCor AEscolha) {
     EscolhaCor() = std::move(AEscolha);
+}
+
+void TCampoCor::SetTexto(const QString& ATexto) {
+    if (FEdicao->text() == ATexto)
+        return;
+    FQuieto = true;
+    FEdicao->setText(ATexto);
+    FQuieto = false;
 }
 
 void TCampoCor::EscolherCor() {
@@ -576,26 +626,27 @@ void TCampoCor::EscolherCor() {
     FQuieto = true;
     FEdicao->setText(HexDaCor(cor));
     FQuieto = false;
-    if (AoMudar)
-        AoMudar();
+    AvisarMudanca();
 }
 
 int TCampoCor::MargemDireita() const {
-    return Escala(40);
+    return Escala(SaidaCor);
 }
 
 void TCampoCor::Organizar() {
-    TCampoNumero::Organizar();
+    TCampo::Organizar();
     if (FAmostra == nullptr)
         return;
     const QRect caixa = Caixa();
-    const int lado = Escala(24);
-    FAmostra->setGeometry(width() - Escala(34), caixa.top() + (caixa.height() - lado) / 2, lado,
-                          lado);
+    const int lado = Escala(LadoAmostra);
+    FAmostra->setGeometry(width() - Escala(AmostraDaDireita),
+                          caixa.top() + (caixa.height() - lado) / 2, lado, lado);
 }
 
 void TCampoCor::Mudou() {
+    // The swatch follows every change, the quiet ones too.
     FAmostra->SetCaption(FEdicao->text());
     FAmostra->update();
-    TCampoNumero::Mudou();
+    if (!FQuieto)
+        AvisarMudanca();
 }

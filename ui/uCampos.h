@@ -15,10 +15,17 @@ class QMenu;
 class QPlainTextEdit;
 
 // Caption (9 pt strong) in a band of 22 at the top, the box below it, bordered with the accent
-// while the inner editor has focus.
+// while the inner editor has focus. The inner editor carries the caption as its accessible
+// name.
 class TCampoBase : public TControleTema {
 public:
     explicit TCampoBase(QWidget* APai = nullptr, const QString& ACaption = {});
+
+    // The user changed the value. Only the fields that format or choose (masked, choice, number,
+    // colour) report it; text typed from code (SetTexto) never does.
+    std::function<void()> AoMudar;
+    // Every time the inner editor gains or loses the focus (a value is applied on leaving).
+    std::function<void()> AoSair;
 
     const QString& Caption() const { return FCaption; }
     void SetCaption(const QString& ACaption);
@@ -35,8 +42,10 @@ public:
     void Desenhar(QPainter& ACanvas) const override;
 
 protected:
-    // Called when the inner editor gains or loses the focus; repaints.
+    // Called when the inner editor gains or loses the focus; repaints and fires AoSair.
     virtual void MudouFoco();
+    // Fires AoMudar.
+    void AvisarMudanca();
     virtual QString TextoBruto() const = 0;
     // Watches the editor's focus and makes it the field's focus proxy (setFocus on the field
     // focuses the editor). Called by the constructors of the concrete fields.
@@ -66,6 +75,9 @@ protected:
     virtual int MargemDireita() const;
     // Places the edit and the field's own buttons.
     virtual void Organizar();
+    // Where a button inside the box at the right goes: its left edge ADaDireita from the field's
+    // right edge, ALargura wide (both at 96 dpi), inset from the box's top and bottom.
+    QRect BotaoNaCaixa(int ADaDireita, int ALargura) const;
     void resizeEvent(QResizeEvent* AEvento) override;
 
     QLineEdit* FEdicao;
@@ -132,8 +144,7 @@ public:
     explicit TCampoMascara(QWidget* APai = nullptr, const QString& ACaption = {},
                            const QString& AMascara = {}, TIcone AIcone = TIcone::Nenhum);
 
-    // Fired after every change the user makes, except while the text holds a letter.
-    std::function<void()> AoMudar;
+    // AoMudar: after every change the user makes, except while the text holds a letter.
 
     const QString& Mascara() const { return FMascara; }
     void SetMascara(const QString& AMascara) { FMascara = AMascara; }
@@ -154,7 +165,7 @@ public:
     explicit TCampoOpcao(QWidget* APai = nullptr, const QString& ACaption = {},
                          const QStringList& AOpcoes = {}, TIcone AIcone = TIcone::Nenhum);
 
-    std::function<void()> AoMudar;
+    // AoMudar: after every choice (Escolher).
 
     const QStringList& Opcoes() const { return FOpcoes; }
     void SetOpcoes(const QStringList& AOpcoes) { FOpcoes = AOpcoes; }
@@ -188,42 +199,55 @@ private:
     bool FLivre = false;
 };
 
+// How a number field reads a "." (see TCampoNumero::LerNumero).
+enum TModoNumero {
+    // A measurement (millimetres, points): "." and "," are both the decimal point.
+    mnMedida,
+    // A record field or an amount typed by the office: dots may also group thousands.
+    mnRegistro,
+};
+
 // Number field. Numbers are written with a decimal comma.
 class TCampoNumero : public TCampo {
 public:
     explicit TCampoNumero(QWidget* APai = nullptr, const QString& ACaption = {},
                           TIcone AIcone = TIcone::Nenhum);
 
-    // Every change of the text, except those made by SetTexto.
-    std::function<void()> AoMudar;
-    // Every time the edit gains or loses the focus.
-    std::function<void()> AoSair;
+    // AoMudar: every change of the text, except those made by SetTexto.
 
+    // mnMedida unless set.
+    TModoNumero Modo() const { return FModo; }
+    void SetModo(TModoNumero AModo) { FModo = AModo; }
     // Quiet; nothing happens when the text is unchanged.
     void SetTexto(const QString& ATexto) override;
-    // The number typed; false when the text is not a number.
+    // The number typed, read in the field's mode; false when the text is not a number.
     bool Ler(double& AValor) const;
     // "0.##" with a decimal comma and no thousands separator: 1.5 -> "1,5", 2.0 -> "2".
     static QString Escrever(double AValor);
-    // Reads a number as typed here: "," is the decimal separator; "." is a thousands
-    // separator when a "," is present or when the dots split the digits into groups of three
-    // ("1.234" is 1234), else a decimal point ("10.50" is 10.5).
-    static bool LerNumero(const QString& ATexto, double& AValor);
+    // Reads a number, blanks around it ignored; false when it is not one.
+    // mnMedida: every "," is a decimal point, as "." is ("1.250" is 1.25, "1,5" is 1.5).
+    // mnRegistro: the rule of the record fields (NumeroInvariante): with a ",", the "," is the
+    // decimal separator and dots group thousands ("1.234,50"); without one, dots group thousands
+    // only when they split the digits into groups of three ("1.500" is 1500, "10.50" is 10.5).
+    static bool LerNumero(const QString& ATexto, double& AValor, TModoNumero AModo = mnMedida);
 
-protected:
-    void MudouFoco() override;
-    // The edit's change handler.
-    virtual void Mudou();
+private:
+    void Mudou();
 
+    TModoNumero FModo = mnMedida;
     bool FQuieto = false;
 };
 
 // Colour field: "#RRGGBB" text with a swatch that opens the colour dialog.
-class TCampoCor : public TCampoNumero {
+class TCampoCor : public TCampo {
 public:
     explicit TCampoCor(QWidget* APai = nullptr, const QString& ACaption = {});
 
+    // AoMudar: every change the user types and every colour chosen in the dialog.
+
     TAmostra* Amostra() const { return FAmostra; }
+    // Quiet; nothing happens when the text is unchanged. The swatch follows.
+    void SetTexto(const QString& ATexto) override;
     // Opens the colour dialog as a click on the swatch does.
     void EscolherCor();
 
@@ -235,8 +259,10 @@ public:
 protected:
     int MargemDireita() const override;
     void Organizar() override;
-    void Mudou() override;
 
 private:
+    void Mudou();
+
     TAmostra* FAmostra;
+    bool FQuieto = false;
 };

@@ -15,6 +15,66 @@
 
 namespace {
 
+// ---- Geometry of the controls below (lengths at 96 dpi, scaled with Escala where used) -------
+
+// A card is rounder than the controls placed on it; a selector's cells and a swatch, being
+// small, are tighter.
+constexpr int RaioCartao = 12;
+constexpr int RaioCelula = 6;
+constexpr int RaioAmostra = 4;
+
+// Buttons: one height for every button; the natural width leaves 20 at each side of the caption.
+constexpr int AlturaBotao = 42;
+constexpr int FolgaBotao = 20;
+
+// Tiles: text (or the icon) starts 14 from the left, text after an icon at 46 (the icon's 12 pt
+// glyph fits in the 32 between them); 10 are kept free at the right.
+constexpr int EntradaOpcao = 14;
+constexpr int TextoAposIcone = 46;
+constexpr int SaidaOpcao = 10;
+// With a second line, both lines meet just below the middle: the caption's foot is this far
+// below it and the second line starts this far below the caption's foot.
+constexpr int JuntaDasLinhas = 1;
+
+// Error notice: the icon at 14, the text from 42 to 10 short of the right edge; a pale tint of
+// the error colour fills it and a stronger one borders it (Misturar weights towards white).
+constexpr int IconeAviso = 14;
+constexpr int TextoAviso = 42;
+constexpr int SaidaAviso = 10;
+constexpr int TintaFundoAviso = 232;
+constexpr int TintaBordaAviso = 190;
+
+// Selector: neighbouring cells stay 2 pixels apart so their borders never merge.
+constexpr int FolgaCelula = 1;
+
+// Tabs: 16 around each title; the current tab's bar is 3 pixels thick along the bottom and 8 in
+// from the tab's sides; the focus ring sits 8 in from the sides and 7 from top and bottom.
+constexpr int FolgaAba = 32;
+constexpr int RecuoBarraAba = 8;
+constexpr int EspessuraBarraAba = 3;
+constexpr int RecuoFocoAbaX = 8;
+constexpr int RecuoFocoAbaY = 7;
+
+// Swatch: the no-colour diagonal runs 4 in from the sides, from 5 above the bottom edge (its last
+// pixel row and the margin) to 4 below the top.
+constexpr int MargemDiagonal = 4;
+constexpr int PeDiagonal = 5;
+
+// Image frame: the picture keeps 4 clear of the border; without one, a 20 pt person icon.
+constexpr int MargemImagem = 4;
+constexpr qreal TamanhoIconeSemImagem = 20;
+
+// Scroll area: one wheel notch (a delta of 120) scrolls 90 pixels.
+constexpr int Entalhe = 120;
+constexpr int PassoDaRoda = 90;
+
+// Caption of a labelled control: 2 in from the left, 20 high inside its band.
+constexpr int EntradaLegenda = 2;
+constexpr int AlturaTextoLegenda = 20;
+
+// A 1-pixel pen centred on pixel centres, so an anti-aliased line covers whole pixels.
+constexpr qreal MeioPixel = 0.5;
+
 // A picture scaled once per target size with the smooth filter; drawing a large photo through
 // the painter's own transform would alias.
 void DesenharAjustada(QPainter& ACanvas, const QImage& AImagem, const QRect& AAlvo) {
@@ -29,6 +89,12 @@ void DesenharAjustada(QPainter& ACanvas, const QImage& AImagem, const QRect& AAl
 }
 
 } // namespace
+
+void DesenharLegenda(QPainter& ACanvas, const QString& ATexto, int ALargura) {
+    const int x = Escala(EntradaLegenda);
+    EscreverTexto(ACanvas, ATexto, QRect(x, 0, ALargura - x, Escala(AlturaTextoLegenda)),
+                  ftUmaLinha | ftCentroV | ftReticencias, FonteTema(TamanhoApoio, true), CorApoio);
+}
 
 // ---- TFaixa ----------------------------------------------------------------------------------
 
@@ -54,7 +120,7 @@ TCartao::TCartao(QWidget* APai) : TControleTema(APai) {}
 
 void TCartao::Desenhar(QPainter& ACanvas) const {
     ACanvas.fillRect(rect(), CorDoFundo());
-    PintarCaixa(ACanvas, rect(), Escala(12), CorBranca, CorBorda);
+    PintarCaixa(ACanvas, rect(), Escala(RaioCartao), CorBranca, CorBorda);
 }
 
 // ---- TBotao ----------------------------------------------------------------------------------
@@ -62,7 +128,7 @@ void TCartao::Desenhar(QPainter& ACanvas) const {
 TBotao::TBotao(QWidget* APai, const QString& ACaption, TEstiloBotao AEstilo)
     : TAcionavel(APai), FEstilo(AEstilo) {
     FCaption = ACaption;
-    resize(width(), Escala(42));
+    resize(width(), Escala(AlturaBotao));
 }
 
 void TBotao::SetEstilo(TEstiloBotao AEstilo) {
@@ -74,7 +140,7 @@ void TBotao::SetEstilo(TEstiloBotao AEstilo) {
 
 QSize TBotao::sizeHint() const {
     const QFontMetrics medidas(FonteTema(TamanhoPadrao, true));
-    return {medidas.horizontalAdvance(FCaption) + Escala(40), Escala(42)};
+    return {medidas.horizontalAdvance(FCaption) + 2 * Escala(FolgaBotao), Escala(AlturaBotao)};
 }
 
 void TBotao::Desenhar(QPainter& ACanvas) const {
@@ -97,7 +163,7 @@ void TBotao::Desenhar(QPainter& ACanvas) const {
     }
     if (hasFocus())
         borda = CorTexto;
-    PintarCaixa(ACanvas, rect(), Escala(8), fundo, borda);
+    PintarCaixa(ACanvas, rect(), Escala(RaioControle), fundo, borda);
     EscreverTexto(ACanvas, FCaption, rect(), ftUmaLinha | ftCentroH | ftCentroV,
                   FonteTema(TamanhoPadrao, true), texto);
 }
@@ -124,6 +190,14 @@ void TOpcao::SetMarcada(bool AMarcada) {
         return;
     FMarcada = AMarcada;
     update();
+    QAccessible::State mudou;
+    mudou.checked = true;
+    AvisarEstadoAcessivel(this, mudou);
+}
+
+void TOpcao::EstadoAcessivel(QAccessible::State& AEstado) const {
+    AEstado.checkable = true;
+    AEstado.checked = FMarcada;
 }
 
 void TOpcao::SetEscura(bool AEscura) {
@@ -152,20 +226,22 @@ void TOpcao::Desenhar(QPainter& ACanvas) const {
     }
     if (hasFocus())
         borda = CorBordaSelecao;
-    PintarCaixa(ACanvas, rect(), Escala(8), fundo, borda);
+    PintarCaixa(ACanvas, rect(), Escala(RaioControle), fundo, borda);
 
-    QRect area = rect().adjusted(Escala(14), 0, -Escala(10), 0);
+    QRect area = rect().adjusted(Escala(EntradaOpcao), 0, -Escala(SaidaOpcao), 0);
     if (FIcone != TIcone::Nenhum) {
         DesenharIcone(ACanvas, FIcone, area, ftCentroV, TamanhoIcone, texto);
-        area.setLeft(Escala(46));
+        area.setLeft(Escala(TextoAposIcone));
     }
     if (!FApoio.isEmpty()) {
+        // The first pixel row under the caption (QRect bottoms are inclusive).
+        const int pe = height() / 2 + JuntaDasLinhas;
         QRect titulo = area;
-        titulo.setBottom(height() / 2 + 1 - 1);
+        titulo.setBottom(pe - 1);
         EscreverTexto(ACanvas, FCaption, titulo, ftUmaLinha | ftBaixo | ftReticencias,
                       FonteTema(TamanhoPadrao, true), texto);
         QRect segunda = area;
-        segunda.setTop(titulo.bottom() + 1 + 1);
+        segunda.setTop(pe + JuntaDasLinhas);
         EscreverTexto(ACanvas, FApoio, segunda, ftUmaLinha | ftReticencias, FonteTema(TamanhoApoio),
                       apoio);
     } else {
@@ -188,6 +264,10 @@ void TBotaoIcone::SetFundo(const QColor& AFundo) {
     update();
 }
 
+QString TBotaoIcone::NomeAcessivel() const {
+    return accessibleName().isEmpty() ? toolTip() : accessibleName();
+}
+
 void TBotaoIcone::Desenhar(QPainter& ACanvas) const {
     ACanvas.fillRect(rect(), FFundo);
     const QColor cor = !isEnabled() ? CorBorda : FSobre ? CorDestaque : CorApoio;
@@ -204,21 +284,25 @@ void TAviso::SetTexto(const QString& ATexto) {
     FTexto = ATexto;
     setVisible(!FTexto.isEmpty());
     update();
+    AvisarAcessibilidade(this, QAccessible::NameChanged);
+    if (!FTexto.isEmpty())
+        AvisarAcessibilidade(this, QAccessible::Alert);
 }
 
 void TAviso::Desenhar(QPainter& ACanvas) const {
     ACanvas.fillRect(rect(), CorDoFundo());
-    PintarCaixa(ACanvas, rect(), Escala(8), Misturar(CorErro, CorBranca, 232),
-                Misturar(CorErro, CorBranca, 190));
-    DesenharIcone(ACanvas, TIcone::Erro, rect().adjusted(Escala(14), 0, 0, 0), ftCentroV,
+    PintarCaixa(ACanvas, rect(), Escala(RaioControle),
+                Misturar(CorErro, CorBranca, TintaFundoAviso),
+                Misturar(CorErro, CorBranca, TintaBordaAviso));
+    DesenharIcone(ACanvas, TIcone::Erro, rect().adjusted(Escala(IconeAviso), 0, 0, 0), ftCentroV,
                   TamanhoIcone, CorErro);
     const QFont fonte = FonteTema(TamanhoApoio);
-    const int largura = width() - Escala(10) - Escala(42);
+    const int largura = width() - Escala(SaidaAviso) - Escala(TextoAviso);
     const QRect medida = QFontMetrics(fonte).boundingRect(QRect(0, 0, std::max(largura, 1), 10000),
                                                           Qt::TextWordWrap, FTexto);
     const int topo = std::max(0, (height() - medida.height()) / 2);
-    EscreverTexto(ACanvas, FTexto, QRect(Escala(42), topo, largura, height() - topo), ftQuebra,
-                  fonte, CorErro);
+    EscreverTexto(ACanvas, FTexto, QRect(Escala(TextoAviso), topo, largura, height() - topo),
+                  ftQuebra, fonte, CorErro);
 }
 
 // ---- TSeletor --------------------------------------------------------------------------------
@@ -274,26 +358,37 @@ QRect TSeletor::Celula(int AIndice) const {
     const int n = std::max(1, int(FOpcoes.size()));
     const int x0 = width() * AIndice / n;
     const int x1 = width() * (AIndice + 1) / n;
-    const int topo = FCaption.isEmpty() ? 0 : Escala(22);
-    return QRect(x0 + 1, topo, (x1 - 1) - (x0 + 1), height() - topo);
+    const int topo = FCaption.isEmpty() ? 0 : Escala(AlturaDaLegenda);
+    const int esquerda = x0 + FolgaCelula;
+    return QRect(esquerda, topo, (x1 - FolgaCelula) - esquerda, height() - topo);
+}
+
+TParteAcessivel TSeletor::ParteAcessivel(int AIndice) const {
+    TParteAcessivel parte;
+    parte.Papel = FMultiplo ? QAccessible::CheckBox : QAccessible::RadioButton;
+    parte.Nome = FOpcoes.value(AIndice);
+    parte.Area = Celula(AIndice);
+    parte.Marcavel = true;
+    parte.Marcada = AIndice < FTexto.size() && FTexto[AIndice] == QLatin1Char('1');
+    parte.Atual = AIndice == FCursor;
+    return parte;
 }
 
 void TSeletor::Desenhar(QPainter& ACanvas) const {
     ACanvas.fillRect(rect(), CorDoFundo());
     if (!FCaption.isEmpty())
-        EscreverTexto(ACanvas, FCaption, QRect(Escala(2), 0, width() - Escala(2), Escala(20)),
-                      ftUmaLinha | ftCentroV | ftReticencias, FonteTema(TamanhoApoio, true),
-                      CorApoio);
+        DesenharLegenda(ACanvas, FCaption, width());
     for (int i = 0; i < FOpcoes.size(); ++i) {
         const QRect celula = Celula(i);
         const bool marcada = i < FTexto.size() && FTexto[i] == QLatin1Char('1');
         if (marcada) {
-            PintarCaixa(ACanvas, celula, Escala(6), CorSelecao, CorBordaSelecao);
+            PintarCaixa(ACanvas, celula, Escala(RaioCelula), CorSelecao, CorBordaSelecao);
             EscreverTexto(ACanvas, FOpcoes[i], celula, ftUmaLinha | ftCentroH | ftCentroV,
                           FonteTema(TamanhoApoio, true), CorDestaque);
         } else {
             const bool cursor = hasFocus() && i == FCursor;
-            PintarCaixa(ACanvas, celula, Escala(6), CorBranca, cursor ? CorBordaSelecao : CorBorda);
+            PintarCaixa(ACanvas, celula, Escala(RaioCelula), CorBranca,
+                        cursor ? CorBordaSelecao : CorBorda);
             EscreverTexto(ACanvas, FOpcoes[i], celula, ftUmaLinha | ftCentroH | ftCentroV,
                           FonteTema(TamanhoApoio), CorApoio);
         }
@@ -356,12 +451,22 @@ QRect TAbas::Aba(int AIndice) const {
     const QFontMetrics medidas(FonteTema(TamanhoPadrao, true));
     int x = 0;
     for (int i = 0; i < FTitulos.size(); ++i) {
-        const int largura = medidas.horizontalAdvance(FTitulos[i]) + Escala(32);
+        const int largura = medidas.horizontalAdvance(FTitulos[i]) + Escala(FolgaAba);
         if (i == AIndice)
             return QRect(x, 0, largura, height());
         x += largura;
     }
     return {};
+}
+
+TParteAcessivel TAbas::ParteAcessivel(int AIndice) const {
+    TParteAcessivel parte;
+    parte.Papel = QAccessible::PageTab;
+    parte.Nome = FTitulos.value(AIndice);
+    parte.Area = Aba(AIndice);
+    parte.Selecionada = AIndice == FAtual;
+    parte.Atual = parte.Selecionada;
+    return parte;
 }
 
 void TAbas::Desenhar(QPainter& ACanvas) const {
@@ -375,14 +480,19 @@ void TAbas::Desenhar(QPainter& ACanvas) const {
                       atual ? CorDestaque : CorApoio);
         if (!atual)
             continue;
-        ACanvas.fillRect(
-            QRect(aba.left() + Escala(8), aba.bottom() - 2, aba.width() - 2 * Escala(8), 3),
-            CorDestaque);
+        const int recuo = Escala(RecuoBarraAba);
+        ACanvas.fillRect(QRect(aba.left() + recuo, aba.bottom() - EspessuraBarraAba + 1,
+                               aba.width() - 2 * recuo, EspessuraBarraAba),
+                         CorDestaque);
         if (hasFocus()) {
             ACanvas.save();
             ACanvas.setPen(QPen(CorBordaSelecao, 1, Qt::DotLine));
             ACanvas.setBrush(Qt::NoBrush);
-            ACanvas.drawRect(aba.adjusted(Escala(8), Escala(7), -Escala(8) - 1, -Escala(7) - 1));
+            // A 1-pixel outline drawn on a rectangle covers one pixel more at the right and the
+            // bottom, hence the - 1.
+            const int x = Escala(RecuoFocoAbaX);
+            const int y = Escala(RecuoFocoAbaY);
+            ACanvas.drawRect(aba.adjusted(x, y, -x - 1, -y - 1));
             ACanvas.restore();
         }
     }
@@ -421,19 +531,28 @@ void TAbas::keyPressEvent(QKeyEvent* AEvento) {
 
 TAmostra::TAmostra(QWidget* APai) : TAcionavel(APai) {}
 
+QString TAmostra::NomeAcessivel() const {
+    if (!accessibleName().isEmpty())
+        return accessibleName();
+    QColor cor;
+    return CorDeHex(FCaption, cor) ? HexDaCor(cor) : QStringLiteral("Sem cor");
+}
+
 void TAmostra::Desenhar(QPainter& ACanvas) const {
     ACanvas.fillRect(rect(), CorBranca);
     QColor cor;
     if (CorDeHex(FCaption, cor)) {
-        PintarCaixa(ACanvas, rect(), Escala(4), cor, FSobre || hasFocus() ? CorDestaque : CorApoio);
+        PintarCaixa(ACanvas, rect(), Escala(RaioAmostra), cor,
+                    FSobre || hasFocus() ? CorDestaque : CorApoio);
         return;
     }
-    PintarCaixa(ACanvas, rect(), Escala(4), CorBranca, CorApoio);
+    PintarCaixa(ACanvas, rect(), Escala(RaioAmostra), CorBranca, CorApoio);
     ACanvas.save();
     ACanvas.setRenderHint(QPainter::Antialiasing, true);
     ACanvas.setPen(QPen(CorErro, 1));
-    ACanvas.drawLine(QPointF(Escala(4) + 0.5, height() - Escala(5) + 0.5),
-                     QPointF(width() - Escala(4) + 0.5, Escala(4) + 0.5));
+    const int margem = Escala(MargemDiagonal);
+    ACanvas.drawLine(QPointF(margem + MeioPixel, height() - Escala(PeDiagonal) + MeioPixel),
+                     QPointF(width() - margem + MeioPixel, margem + MeioPixel));
     ACanvas.restore();
 }
 
@@ -457,12 +576,14 @@ void TQuadroImagem::Exibir(const QByteArray& AConteudo) {
 
 void TQuadroImagem::Desenhar(QPainter& ACanvas) const {
     ACanvas.fillRect(rect(), CorDoFundo());
-    PintarCaixa(ACanvas, rect(), Escala(8), CorBranca, CorBorda);
+    PintarCaixa(ACanvas, rect(), Escala(RaioControle), CorBranca, CorBorda);
     if (!FImagem) {
-        DesenharIcone(ACanvas, TIcone::Pessoa, rect(), ftCentroH | ftCentroV, 20, CorBorda);
+        DesenharIcone(ACanvas, TIcone::Pessoa, rect(), ftCentroH | ftCentroV, TamanhoIconeSemImagem,
+                      CorBorda);
         return;
     }
-    const QRect area = rect().adjusted(Escala(4), Escala(4), -Escala(4), -Escala(4));
+    const int margem = Escala(MargemImagem);
+    const QRect area = rect().adjusted(margem, margem, -margem, -margem);
     const QImage& imagem = FImagem->Desenho();
     const double escala =
         std::min(double(area.width()) / imagem.width(), double(area.height()) / imagem.height());
@@ -496,7 +617,7 @@ void TRolagem::wheelEvent(QWheelEvent* AEvento) {
         return;
     }
     QScrollBar* barra = verticalScrollBar();
-    barra->setValue(barra->value() - delta * Escala(90) / 120);
+    barra->setValue(barra->value() - delta * Escala(PassoDaRoda) / Entalhe);
     AEvento->accept();
 }
 

@@ -17,6 +17,18 @@
 
 class TImagem;
 
+// ---- Shared geometry (lengths at 96 dpi, scaled with Escala where used) ---------------------
+
+// Corner radius of the controls that hold text: buttons, tiles, fields, notices, frames.
+constexpr int RaioControle = 8;
+// Height of the caption band over a labelled control (fields, selectors); what the control
+// holds starts below it.
+constexpr int AlturaDaLegenda = 22;
+
+// The caption of a labelled control in its band: 9 pt strong CorApoio on one line, from x = 2,
+// 20 high, so it clears the box's rounded corner below.
+void DesenharLegenda(QPainter& ACanvas, const QString& ATexto, int ALargura);
+
 // A plain band filled with its colour.
 class TFaixa : public TControleTema {
 public:
@@ -25,6 +37,7 @@ public:
     void SetColor(const QColor& AColor);
     void Desenhar(QPainter& ACanvas) const override;
     QColor CorParaFilhos() const override { return FColor; }
+    QAccessible::Role PapelAcessivel() const override { return QAccessible::Pane; }
 
 private:
     QColor FColor = CorFundo;
@@ -36,6 +49,7 @@ public:
     explicit TCartao(QWidget* APai = nullptr);
     void Desenhar(QPainter& ACanvas) const override;
     QColor CorParaFilhos() const override { return CorBranca; }
+    QAccessible::Role PapelAcessivel() const override { return QAccessible::Grouping; }
 };
 
 enum TEstiloBotao { ebPrincipal, ebSecundario };
@@ -55,7 +69,8 @@ private:
 };
 
 // A tile of a menu or a choice, light or dark (for the dark side band), with an optional icon
-// and second line.
+// and second line. Accessibility sees a menu entry, checked while marked; a tile used as a
+// choice says so with SetPapelAcessivel (a radio button, for instance).
 class TOpcao : public TAcionavel {
 public:
     explicit TOpcao(QWidget* APai = nullptr, const QString& ACaption = {},
@@ -70,14 +85,19 @@ public:
     void SetEscura(bool AEscura);
     void Desenhar(QPainter& ACanvas) const override;
 
+    QAccessible::Role PapelAcessivel() const override { return FPapel; }
+    void SetPapelAcessivel(QAccessible::Role APapel) { FPapel = APapel; }
+    void EstadoAcessivel(QAccessible::State& AEstado) const override;
+
 private:
     TIcone FIcone;
     QString FApoio;
     bool FMarcada = false;
     bool FEscura = false;
+    QAccessible::Role FPapel = QAccessible::MenuItem;
 };
 
-// A button that shows one icon.
+// A button that shows one icon; accessibility names it by its hint unless it has a name.
 class TBotaoIcone : public TAcionavel {
 public:
     explicit TBotaoIcone(QWidget* APai = nullptr, TIcone AIcone = TIcone::Nenhum);
@@ -86,19 +106,22 @@ public:
     const QColor& Fundo() const { return FFundo; }
     void SetFundo(const QColor& AFundo);
     void Desenhar(QPainter& ACanvas) const override;
+    QString NomeAcessivel() const override;
 
 private:
     TIcone FIcone;
     QColor FFundo = CorBranca;
 };
 
-// An error notice; visible exactly while it has text.
+// An error notice; visible exactly while it has text, which assistive tools hear as an alert.
 class TAviso : public TControleTema {
 public:
     explicit TAviso(QWidget* APai = nullptr);
     const QString& Texto() const { return FTexto; }
     void SetTexto(const QString& ATexto);
     void Desenhar(QPainter& ACanvas) const override;
+    QAccessible::Role PapelAcessivel() const override { return QAccessible::AlertMessage; }
+    QString NomeAcessivel() const override { return FTexto; }
 
 private:
     QString FTexto;
@@ -106,6 +129,8 @@ private:
 
 // A segmented selector. Texto holds one "0"/"1" per option ("1" = selected); in single mode
 // exactly one option is on after the first choice, in multiple mode each one toggles.
+// Accessibility sees a group named by the caption with one radio button per option, or one
+// check box per option in multiple mode.
 class TSeletor : public TAcionavel {
 public:
     explicit TSeletor(QWidget* APai = nullptr);
@@ -132,6 +157,12 @@ public:
 
     void Desenhar(QPainter& ACanvas) const override;
 
+    QAccessible::Role PapelAcessivel() const override { return QAccessible::Grouping; }
+    bool TemAcaoAcessivel() const override { return false; }
+    int QuantasPartesAcessiveis() const override { return int(FOpcoes.size()); }
+    TParteAcessivel ParteAcessivel(int AIndice) const override;
+    void AcionarParteAcessivel(int AIndice) override { Alternar(AIndice); }
+
 protected:
     void mousePressEvent(QMouseEvent* AEvento) override;
     void keyPressEvent(QKeyEvent* AEvento) override;
@@ -143,7 +174,7 @@ private:
     int FCursor = 0;
 };
 
-// A row of tabs with the current one underlined.
+// A row of tabs with the current one underlined; accessibility sees a tab list.
 class TAbas : public TAcionavel {
 public:
     explicit TAbas(QWidget* APai = nullptr);
@@ -161,6 +192,12 @@ public:
 
     void Desenhar(QPainter& ACanvas) const override;
 
+    QAccessible::Role PapelAcessivel() const override { return QAccessible::PageTabList; }
+    bool TemAcaoAcessivel() const override { return false; }
+    int QuantasPartesAcessiveis() const override { return int(FTitulos.size()); }
+    TParteAcessivel ParteAcessivel(int AIndice) const override;
+    void AcionarParteAcessivel(int AIndice) override { SetAtual(AIndice); }
+
 protected:
     void mousePressEvent(QMouseEvent* AEvento) override;
     void keyPressEvent(QKeyEvent* AEvento) override;
@@ -175,6 +212,8 @@ class TAmostra : public TAcionavel {
 public:
     explicit TAmostra(QWidget* APai = nullptr);
     void Desenhar(QPainter& ACanvas) const override;
+    // The colour, or "Sem cor".
+    QString NomeAcessivel() const override;
 };
 
 // A frame that shows a picture scaled to fit, or a person icon without one.
@@ -186,6 +225,7 @@ public:
     void Exibir(const QByteArray& AConteudo);
     const TImagem* Imagem() const { return FImagem.get(); }
     void Desenhar(QPainter& ACanvas) const override;
+    QAccessible::Role PapelAcessivel() const override { return QAccessible::Graphic; }
 
 private:
     std::unique_ptr<TImagem> FImagem;

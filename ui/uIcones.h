@@ -1,8 +1,8 @@
 #pragma once
 
-// The program's icons. Screens name an icon by the code point it has in the original icon
-// font ("Segoe MDL2 Assets"); the embedded icon font (Material Icons) uses other code points
-// in the same private-use area, so every icon is drawn through this one table.
+// The program's icons. Screens name an icon by its code point in the "Segoe MDL2 Assets" icon
+// font; the embedded icon font (Material Icons) uses other code points in the same private-use
+// area, so every icon is drawn through this one table.
 
 #include <QString>
 

@@ -118,6 +118,29 @@ void TListaCartoes::Desenhar(QPainter& ACanvas, const QSize& ATamanho) const {
     }
 }
 
+TParteAcessivel TListaCartoes::ParteAcessivel(int AIndice) const {
+    TParteAcessivel parte;
+    parte.Papel = QAccessible::ListItem;
+    if (AoDescrever) {
+        try {
+            parte.Nome = AoDescrever(AIndice);
+        } catch (...) {
+            // A screen reader's question must not take the event loop down; the item is unnamed.
+        }
+    }
+    parte.Area = Item(AIndice).translated(viewport()->geometry().topLeft());
+    parte.Selecionada = AIndice == FSelecionado;
+    parte.Atual = parte.Selecionada;
+    return parte;
+}
+
+void TListaCartoes::AcionarParteAcessivel(int AIndice) {
+    if (AIndice < 0 || AIndice >= FQuantidade)
+        return;
+    SetSelecionado(AIndice);
+    Clicou();
+}
+
 void TListaCartoes::paintEvent(QPaintEvent*) {
     QPainter canvas(viewport());
     try {

@@ -1,7 +1,8 @@
 #pragma once
 
 // A virtual owner-drawn list of cards: the user of the list sets the number of items and draws
-// each one; the list asks for more rows when the user nears its end.
+// each one; the list asks for more rows when the user nears its end. Accessibility sees a list
+// with one item per card, named by AoDescrever.
 
 #include "ui/uTema.h"
 
@@ -9,7 +10,7 @@
 
 #include <functional>
 
-class TListaCartoes : public QAbstractScrollArea {
+class TListaCartoes : public QAbstractScrollArea, public TAcessivel {
 public:
     // (canvas, item rectangle, index, whether it is the selected item)
     using TEventoDesenho = std::function<void(QPainter&, const QRect&, int, bool)>;
@@ -24,6 +25,8 @@ public:
     std::function<void()> AoClicar;
     // Every key press before the list handles it; true consumes the key.
     std::function<bool(QKeyEvent*)> AoTeclar;
+    // The words a screen reader says for item AIndice (what its card shows); none unset.
+    std::function<QString(int AIndice)> AoDescrever;
 
     int Quantidade() const { return FQuantidade; }
     // Sets the number of items; keeps the selection when it is still in range.
@@ -48,6 +51,13 @@ public:
 
     // Paints the items of the view, as the list shows them, into a canvas of ATamanho.
     void Desenhar(QPainter& ACanvas, const QSize& ATamanho) const;
+
+    QAccessible::Role PapelAcessivel() const override { return QAccessible::List; }
+    QString NomeAcessivel() const override { return accessibleName(); }
+    int QuantasPartesAcessiveis() const override { return FQuantidade; }
+    TParteAcessivel ParteAcessivel(int AIndice) const override;
+    // Selects the item as a click on it does.
+    void AcionarParteAcessivel(int AIndice) override;
 
 protected:
     void paintEvent(QPaintEvent* AEvento) override;

@@ -346,7 +346,8 @@ QImage DesenharEmImagem(const TControleTema& AControle) {
 // ---- TAcionavel ------------------------------------------------------------------------------
 
 TAcionavel::TAcionavel(QWidget* APai) : TControleTema(APai) {
-    // A tab stop that a mouse click does not focus, as the buttons of the original look.
+    // A tab stop that a mouse click does not focus: clicking a button leaves the focus where
+    // the user was typing.
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
@@ -356,6 +357,7 @@ void TAcionavel::SetCaption(const QString& ACaption) {
         return;
     FCaption = ACaption;
     update();
+    AvisarAcessibilidade(this, QAccessible::NameChanged);
 }
 
 void TAcionavel::Clicar() {

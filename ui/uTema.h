@@ -3,6 +3,7 @@
 // The program's visual language: palette, fonts, the scaling rule, the drawing primitives that
 // every control uses, and the base classes of the painted controls.
 
+#include "ui/uAcessivel.h"
 #include "ui/uIcones.h"
 
 #include <QColor>
@@ -109,10 +110,14 @@ void AjustarBarraDeRolagem(QWidget* ABarra);
 // ---- Base controls ---------------------------------------------------------------------------
 
 // Base of the painted controls: opaque, paints its whole area through Desenhar, tracks the
-// mouse hovering, repaints on enabled, text, font and focus changes.
-class TControleTema : public QWidget {
+// mouse hovering, repaints on enabled, text, font and focus changes. Accessibility sees an
+// unnamed client area unless the control says more.
+class TControleTema : public QWidget, public TAcessivel {
 public:
     explicit TControleTema(QWidget* APai = nullptr);
+
+    QAccessible::Role PapelAcessivel() const override { return QAccessible::Client; }
+    QString NomeAcessivel() const override { return accessibleName(); }
 
     // True while the mouse is over the control.
     bool Sobre() const { return FSobre; }
@@ -141,9 +146,17 @@ protected:
 QImage DesenharEmImagem(const TControleTema& AControle);
 
 // Anything clickable: a tab stop with a hand cursor; Enter or Space performs the click.
+// Accessibility sees a button named by its caption (an accessible name set on it wins).
 class TAcionavel : public TControleTema {
 public:
     explicit TAcionavel(QWidget* APai = nullptr);
+
+    QAccessible::Role PapelAcessivel() const override { return QAccessible::Button; }
+    QString NomeAcessivel() const override {
+        return accessibleName().isEmpty() ? FCaption : accessibleName();
+    }
+    bool TemAcaoAcessivel() const override { return true; }
+    void AcionarAcessivel() override { Clicar(); }
 
     std::function<void()> AoClicar;
 

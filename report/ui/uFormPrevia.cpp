@@ -1,6 +1,7 @@
 #include "report/ui/uFormPrevia.h"
 
 #include "report/uPintorRelatorio.h"
+#include "ui/uTema.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,8 +28,39 @@ namespace {
 constexpr double ZoomMinimo = 0.1;
 constexpr double ZoomMaximo = 8;
 constexpr double PassoZoom = 1.25;
-constexpr int MargemVista = 16; // grey border around the sheet, in screen pixels
-const QColor CorFundoVista(0x80, 0x86, 0x8C);
+constexpr int MargemVista = 16; // border around the sheet, in screen pixels
+// A quiet blue-grey of the palette, so the white sheet stands out.
+QColor CorFundoVista() {
+    return Misturar(CorApoio, CorFundo, 150);
+}
+// The match the window is on, over the others; the text stays readable on both.
+const QColor CorAchadoAtual(0xFF, 0x8C, 0x1A, 190);
+
+// The tool bar and the status line in the theme's colours and type.
+QString EstiloDaBarra() {
+    return QStringLiteral(
+               "QWidget#barraPrevia { background: %1; border-bottom: 1px solid %2; }"
+               "QToolButton { color: %3; background: transparent; border: 1px solid transparent;"
+               " border-radius: %6px; padding: %7px %8px; }"
+               "QToolButton:hover { background: %4; }"
+               "QToolButton:pressed { background: %4; border-color: %5; }"
+               "QToolButton:focus { border-color: %5; }"
+               "QToolButton:disabled { color: %2; }"
+               "QToolButton#principal { background: %9; color: %1; }"
+               "QToolButton#principal:hover, QToolButton#principal:pressed { background: %10; }"
+               "QToolButton#principal:disabled { background: %11; color: %12; }"
+               "QLineEdit, QSpinBox { background: %1; color: %3; border: 1px solid %2;"
+               " border-radius: %6px; padding: %7px %8px; selection-background-color: %4;"
+               " selection-color: %3; }"
+               "QLineEdit:focus, QSpinBox:focus { border-color: %9; }")
+        .arg(HexDaCor(CorBranca), HexDaCor(CorBorda), HexDaCor(CorTexto), HexDaCor(CorSelecao),
+             HexDaCor(CorBordaSelecao))
+        .arg(Escala(6))
+        .arg(Escala(4))
+        .arg(Escala(10))
+        .arg(HexDaCor(CorDestaque), HexDaCor(Misturar(CorDestaque, CorTexto, 60)),
+             HexDaCor(CorDesabilitado), HexDaCor(CorApoio));
+}
 
 } // namespace
 
@@ -38,14 +70,17 @@ public:
     explicit TVistaPagina(QWidget* AParent) : QWidget(AParent) {
         setAutoFillBackground(true);
         QPalette paleta = palette();
-        paleta.setColor(QPalette::Window, CorFundoVista);
+        paleta.setColor(QPalette::Window, CorFundoVista());
         setPalette(paleta);
     }
 
-    void Definir(const TPaginaPreparada* APagina, double AZoom, QList<QRectF> AMarcas) {
+    // AAtual: the match the window is on, drawn apart from the other AMarcas (null: none).
+    void Definir(const TPaginaPreparada* APagina, double AZoom, QList<QRectF> AMarcas,
+                 QRectF AAtual) {
         FPagina = APagina;
         FZoom = AZoom;
         FMarcas = std::move(AMarcas);
+        FAtual = AAtual;
         const QSize tamanho = APagina ? QSize(int(APagina->Largura * AZoom) + 2 * MargemVista,
                                               int(APagina->Altura * AZoom) + 2 * MargemVista)
                                       : QSize(1, 1);
@@ -64,6 +99,9 @@ protected:
         pintor.fillRect(folha, Qt::white);
         pintor.translate(folha.topLeft());
         pintor.scale(FZoom, FZoom);
+        // Under the page's text, like the other highlights.
+        if (!FAtual.isNull())
+            pintor.fillRect(FAtual.adjusted(-1, -1, 1, 1), CorAchadoAtual);
         TPintorRelatorio::Pintar(pintor, *FPagina, FMarcas);
     }
 
@@ -71,6 +109,7 @@ private:
     const TPaginaPreparada* FPagina = nullptr;
     double FZoom = 1;
     QList<QRectF> FMarcas;
+    QRectF FAtual;
 };
 
 TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, QWidget* AParent)
@@ -95,12 +134,18 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
     };
 
     auto* barra = new QWidget(this);
+    barra->setObjectName(QStringLiteral("barraPrevia"));
+    barra->setAttribute(Qt::WA_StyledBackground, true);
+    barra->setFont(FonteTema(TamanhoPadrao));
+    barra->setStyleSheet(EstiloDaBarra());
     auto* linha = new QHBoxLayout(barra);
-    linha->setContentsMargins(8, 6, 8, 6);
-    linha->setSpacing(4);
-    linha->addWidget(Botao(TBotaoPrevia::Imprimir, QStringLiteral("Imprimir"),
-                           QStringLiteral("Imprimir na impressora padrão"),
-                           [this] { Imprimir(); }));
+    linha->setContentsMargins(Escala(12), Escala(8), Escala(12), Escala(8));
+    linha->setSpacing(Escala(4));
+    QToolButton* imprimir =
+        Botao(TBotaoPrevia::Imprimir, QStringLiteral("Imprimir"),
+              QStringLiteral("Imprimir na impressora padrão"), [this] { Imprimir(); });
+    imprimir->setObjectName(QStringLiteral("principal"));
+    linha->addWidget(imprimir);
     linha->addWidget(Botao(TBotaoPrevia::ExportarPdf, QStringLiteral("Exportar PDF"),
                            QStringLiteral("Gravar o relatório em um arquivo PDF"),
                            [this] { ExportarPdf(); }));
@@ -120,7 +165,7 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
     FBusca = new QLineEdit(barra);
     FBusca->setPlaceholderText(QStringLiteral("Localizar"));
     FBusca->setClearButtonEnabled(true);
-    FBusca->setFixedWidth(180);
+    FBusca->setFixedWidth(Escala(180));
     connect(FBusca, &QLineEdit::returnPressed, this, [this] {
         Proteger([this] {
             if (FAchados.isEmpty())
@@ -154,7 +199,7 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
     FNumero->setPrefix(QStringLiteral("Página "));
     FNumero->setButtonSymbols(QAbstractSpinBox::NoButtons);
     FNumero->setAlignment(Qt::AlignCenter);
-    FNumero->setMinimumWidth(130);
+    FNumero->setMinimumWidth(Escala(130));
     FNumero->setKeyboardTracking(false);
     connect(FNumero, &QSpinBox::valueChanged, this, [this](int AValor) {
         if (AValor - 1 != FPagina)
@@ -170,7 +215,11 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
 
     FTotal = nullptr;
     FSituacao = new QLabel(this);
-    FSituacao->setContentsMargins(10, 2, 10, 4);
+    FSituacao->setContentsMargins(Escala(12), Escala(4), Escala(12), Escala(5));
+    FSituacao->setFont(FonteTema(TamanhoApoio));
+    FSituacao->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2;"
+                                            " border-top: 1px solid %3; }")
+                                 .arg(HexDaCor(CorFundo), HexDaCor(CorApoio), HexDaCor(CorBorda)));
 
     FRolagem = new QScrollArea(this);
     FRolagem->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -178,9 +227,12 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
     FVista = new TVistaPagina(FRolagem);
     FRolagem->setWidget(FVista);
     FRolagem->setWidgetResizable(false);
+    FRolagem->setFrameShape(QFrame::NoFrame);
     QPalette paleta = FRolagem->palette();
-    paleta.setColor(QPalette::Dark, CorFundoVista);
+    paleta.setColor(QPalette::Dark, CorFundoVista());
     FRolagem->setPalette(paleta);
+    AjustarBarraDeRolagem(FRolagem->verticalScrollBar());
+    AjustarBarraDeRolagem(FRolagem->horizontalScrollBar());
 
     auto* coluna = new QVBoxLayout(this);
     coluna->setContentsMargins(0, 0, 0, 0);
@@ -315,6 +367,16 @@ void TFormPrevia::LocalizarProximo() {
     Atualizar();
 }
 
+QRect TFormPrevia::AreaNaVista(const QRectF& AArea) const {
+    return QRectF(MargemVista + AArea.left() * FZoom, MargemVista + AArea.top() * FZoom,
+                  AArea.width() * FZoom, AArea.height() * FZoom)
+        .toAlignedRect();
+}
+
+QWidget* TFormPrevia::Vista() const {
+    return FVista;
+}
+
 QString TFormPrevia::Situacao() const {
     return FSituacao->text();
 }
@@ -325,10 +387,16 @@ void TFormPrevia::Atualizar() {
         total > 0 ? &FRelatorio.PaginasPreparadas()[size_t(std::clamp(FPagina, 0, total - 1))]
                   : nullptr;
     QList<QRectF> marcas;
-    for (const TAchado& achado : FAchados)
-        if (achado.Pagina == FPagina)
-            marcas.append(achado.Area);
-    FVista->Definir(pagina, FZoom, marcas);
+    QRectF atual;
+    for (qsizetype i = 0; i < FAchados.size(); ++i) {
+        if (FAchados[i].Pagina != FPagina)
+            continue;
+        if (i == FAchado)
+            atual = FAchados[i].Area;
+        else
+            marcas.append(FAchados[i].Area);
+    }
+    FVista->Definir(pagina, FZoom, marcas, atual);
     {
         const QSignalBlocker bloqueio(FNumero);
         FNumero->setValue(FPagina + 1);
@@ -344,9 +412,8 @@ void TFormPrevia::Atualizar() {
     if (FAchado >= 0 && FAchado < FAchados.size()) {
         FSituacao->setText(
             QStringLiteral("Ocorrência %1 de %2").arg(FAchado + 1).arg(FAchados.size()));
-        const QRectF area = FAchados[FAchado].Area;
-        FRolagem->ensureVisible(int(MargemVista + area.center().x() * FZoom),
-                                int(MargemVista + area.center().y() * FZoom), 40, 80);
+        const QPoint centro = AreaNaVista(FAchados[FAchado].Area).center();
+        FRolagem->ensureVisible(centro.x(), centro.y(), 40, 80);
     } else if (total == 0) {
         FSituacao->setText(QStringLiteral("O relatório não tem páginas."));
     } else {

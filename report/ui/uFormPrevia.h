@@ -9,6 +9,7 @@
 #include <QFlags>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QRectF>
 
 #include <functional>
@@ -80,6 +81,10 @@ public:
     int Localizar(const QString& ATexto);
     void LocalizarProximo();
     QString Situacao() const;
+    // The widget that shows the sheet, and where a box of the current page (in report units)
+    // lies on it.
+    QWidget* Vista() const;
+    QRect AreaNaVista(const QRectF& AArea) const;
     void Imprimir();
     void ExportarPdf();
     bool BotaoVisivel(TBotaoPrevia ABotao) const;

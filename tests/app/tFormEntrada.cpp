@@ -7,6 +7,7 @@
 #include "ui/uCampos.h"
 #include "ui/uComponentes.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -23,6 +24,18 @@ int Pedidos(TServidorTeste& AServidor, const QString& ATrecho) {
 }
 
 const QString Login = QStringLiteral("authenticateTenantInternalUser");
+
+// The first node of the accessibility tree under ARaiz with that role and name, as a screen
+// reader or a UI test looks for it.
+QAccessibleInterface* Procurar(QAccessibleInterface* ARaiz, QAccessible::Role APapel,
+                               const QString& ANome) {
+    if (ARaiz->role() == APapel && ARaiz->text(QAccessible::Name) == ANome)
+        return ARaiz;
+    for (int i = 0; i < ARaiz->childCount(); ++i)
+        if (QAccessibleInterface* achado = Procurar(ARaiz->child(i), APapel, ANome))
+            return achado;
+    return nullptr;
+}
 
 } // namespace
 
@@ -196,6 +209,21 @@ private slots:
         // The late session is logged out at the backend, not left open.
         QTRY_VERIFY_WITH_TIMEOUT(Pedidos(FServidor, QStringLiteral("/auth/sair")) == 1, 30000);
         QVERIFY(EsperarEncerramentos(10000));
+    }
+
+    void acessivelPeloNome() {
+        auto janela = Nova();
+        QAccessibleInterface* raiz = QAccessible::queryAccessibleInterface(janela.get());
+        QAccessibleInterface* entrar =
+            Procurar(raiz, QAccessible::Button, QStringLiteral("Entrar"));
+        QVERIFY(entrar != nullptr);
+        QCOMPARE(entrar->object(), janela->BotaoEntrar());
+        QCOMPARE(QAccessible::queryAccessibleInterface(janela->BotaoEntrar()), entrar);
+        QAccessibleInterface* usuario =
+            Procurar(raiz, QAccessible::EditableText, QStringLiteral("Usuário"));
+        QVERIFY(usuario != nullptr);
+        QCOMPARE(usuario->object(), janela->Usuario()->Edicao());
+        QVERIFY(Procurar(raiz, QAccessible::EditableText, QStringLiteral("Senha")) != nullptr);
     }
 
     void semServidor() {

@@ -1,15 +1,22 @@
 #include "app/uContexto.h"
+#include "app/uFormEntrada.h"
 #include "app/uFormPrincipal.h"
 #include "app/uPagina.h"
 #include "backend/uZuviApi.h"
+#include "entity/uFormPortaria.h"
+#include "entity/uPaginaEntidade.h"
 #include "records/uModelos.h"
 #include "tests/apoio/uServidorLocal.h"
 #include "tests/server/apoio/uServidorTeste.h"
 #include "ui/uComponentes.h"
 #include "ui/uMensagem.h"
 #include "update/uAtualizacao.h"
+#include "update/uFormAtualizacao.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <QThreadPool>
@@ -112,6 +119,87 @@ void Assentar() {
 }
 
 const QString Descartar = QStringLiteral("Há alterações que não foram salvas. Sair e descartar?");
+const QString Expirou = QStringLiteral("Sua sessão expirou. Entre novamente.");
+const TJson Recusa = {{"error", {{"code", "unauthenticated"}, {"message", Expirou.toStdString()}}}};
+
+// Whether the server has received a request for ACaminho; it logs a request as it arrives,
+// before any delay it was told to add.
+bool Recebeu(TServidorTeste& AServidor, const std::string& ACaminho) {
+    for (const TJson& pedido : AServidor.Registro())
+        if (pedido.value("caminho", std::string()) == ACaminho)
+            return true;
+    return false;
+}
+
+// A logged-in session of a tenant of its own on the local backend.
+std::shared_ptr<ISessao> SessaoNoServidor(TServidorTeste& AServidor,
+                                          const TJson& ADocumentos = TJson::array()) {
+    const TTenantTeste tenant = AServidor.NovoTenant({}, ADocumentos);
+    auto api = std::make_shared<TZuviApi>(AServidor.Endereco(), AServidor.ArquivoCa());
+    return std::make_shared<TSessao>(api, tenant.Codigo, QStringLiteral("admin"),
+                                     tenant.Usuario(QStringLiteral("admin")).Senha);
+}
+
+// The entity's data as stored on the backend.
+TJson Configuracoes() {
+    return {{"EMPRESA", "Associação dos Pescadores de Bragança"},
+            {"CEP", "68600-000"},
+            {"FONE", "(91) 3425-1187"}};
+}
+
+// The program's own pages on a tenant with the entity's data, the entity page shown and loaded.
+struct TJanelaReal {
+    TServidorTeste Servidor;
+    std::shared_ptr<ISessao> Sessao;
+    std::unique_ptr<TFormPrincipal> Janela;
+    TPaginaEntidade* Entidade = nullptr;
+
+    TJanelaReal() {
+        if (!Servidor.Disponivel())
+            qFatal("local backend not available: %s", qPrintable(Servidor.Erro()));
+        Sessao = SessaoNoServidor(Servidor, TJson::array({{{"caminho", "settings/configuracoes"},
+                                                           {"dados", Configuracoes()}}}));
+        Janela = std::make_unique<TFormPrincipal>(nullptr, Sessao);
+        Janela->show();
+        Entidade = static_cast<TPaginaEntidade*>(Janela->Pagina(TPaginaId::pgEntidade));
+        Janela->MostrarPagina(Entidade, true);
+    }
+    ~TJanelaReal() {
+        Servidor.LimparFalhas();
+        Janela.reset();
+        EncerrarSessao(Sessao);
+    }
+    bool Carregada() const { return !Entidade->Carregando() && Entidade->Editor()->isEnabled(); }
+    QString Gravado(const char* AChave) {
+        const std::optional<TJson> d =
+            Sessao->Api()->Ler(Sessao->Caminho(QStringLiteral("settings/configuracoes")));
+        return d ? JsonTexto(*d, QString::fromLatin1(AChave)) : QString();
+    }
+};
+
+// Answers a dialog left open, as a user who gives up waiting would: "Sim" in a question box,
+// cancel anywhere else. Notes that it had to.
+struct TUsuarioImpaciente {
+    QTimer Relogio;
+    bool Respondeu = false;
+    explicit TUsuarioImpaciente(const QWidget* AJanela) {
+        Relogio.setSingleShot(true);
+        QObject::connect(&Relogio, &QTimer::timeout, [this, AJanela] {
+            QWidget* aberta = QApplication::activeModalWidget();
+            if (aberta == nullptr || aberta == AJanela)
+                return;
+            Respondeu = true;
+            if (auto* caixa = qobject_cast<QMessageBox*>(aberta)) {
+                for (QAbstractButton* botao : caixa->buttons())
+                    if (botao->text() == QStringLiteral("Sim"))
+                        botao->click();
+            } else if (auto* dialogo = qobject_cast<QDialog*>(aberta)) {
+                dialogo->reject();
+            }
+        });
+        Relogio.start(20000);
+    }
+};
 
 } // namespace
 
@@ -214,6 +302,34 @@ private slots:
         QCOMPARE(janela.OpcaoAtualizar()->Caption(), QStringLiteral("Atualizar sistema"));
     }
 
+    void dialogosDeTamanhoFixo_data() {
+        QTest::addColumn<QString>("dialogo");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QSize>("tamanho");
+        QTest::newRow("entrada") << "entrada"
+                                 << "Tarvelim" << QSize(Escala(860), Escala(560));
+        QTest::newRow("atualização") << "atualizacao"
+                                     << "Atualizar sistema" << QSize(Escala(500), Escala(340));
+        QTest::newRow("portaria") << "portaria"
+                                  << "Portaria do defeso" << QSize(Escala(720), Escala(540));
+    }
+    void dialogosDeTamanhoFixo() {
+        QFETCH(QString, dialogo);
+        QFETCH(QString, titulo);
+        QFETCH(QSize, tamanho);
+        std::unique_ptr<QDialog> janela;
+        if (dialogo == QLatin1String("entrada"))
+            janela = std::make_unique<TFormEntrada>(nullptr, nullptr, QString());
+        else if (dialogo == QLatin1String("atualizacao"))
+            janela = std::make_unique<TFormAtualizacao>(nullptr, false);
+        else
+            janela = std::make_unique<TFormPortaria>(TDefesoDaCidade());
+        QCOMPARE(janela->windowTitle(), titulo);
+        QCOMPARE(janela->size(), tamanho);
+        QCOMPARE(janela->minimumSize(), tamanho);
+        QCOMPARE(janela->maximumSize(), tamanho);
+    }
+
     void trocarDePagina_data() {
         QTest::addColumn<TPaginaId>("origem");
         QTest::addColumn<QString>("socio"); // member chosen on the origin page
@@ -283,6 +399,29 @@ private slots:
             QCOMPARE(janela.PaginaVisivel(), item.Pagina);
             QVERIFY(item.Opcao->Marcada());
         }
+    }
+
+    void focoNoMenu() {
+        TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        TOpcao* inicio = janela.Itens().at(0).Opcao;
+        TOpcao* mensalidades = janela.Itens().at(2).Opcao;
+        inicio->setFocus(Qt::TabFocusReason);
+        // A mouse click moves the focus to the chosen entry.
+        QTest::mouseClick(mensalidades, Qt::LeftButton);
+        QCOMPARE(janela.PaginaVisivel(), janela.Pagina(TPaginaId::pgMensalidades));
+        QCOMPARE(QApplication::focusWidget(), mensalidades);
+        QVERIFY(!inicio->hasFocus());
+        // The keyboard goes on as before: Tab and Shift+Tab move the focus, Enter chooses.
+        QTest::keyClick(mensalidades, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != mensalidades);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), mensalidades);
+        inicio->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(inicio, Qt::Key_Return);
+        QCOMPARE(janela.PaginaVisivel(), janela.Pagina(TPaginaId::pgInicio));
+        QCOMPARE(QApplication::focusWidget(), inicio);
     }
 
     void fechar_data() {
@@ -373,6 +512,184 @@ private slots:
         QVERIFY(caixas.Perguntas.isEmpty());
         QVERIFY(caixas.Avisos.isEmpty());
         servidor.LimparFalhas();
+    }
+
+    void recusaComDialogoAberto_data() {
+        QTest::addColumn<QString>("dialogo");
+        QTest::newRow("janela de atualização") << "atualizacao";
+        QTest::newRow("pergunta de sair e descartar") << "pergunta";
+        QTest::newRow("escolha de portaria") << "portaria";
+    }
+    void recusaComDialogoAberto() {
+        QFETCH(QString, dialogo);
+        TServidorTeste servidor;
+        QVERIFY2(servidor.Disponivel(), qPrintable(servidor.Erro()));
+        const std::shared_ptr<ISessao> sessao = SessaoNoServidor(servidor);
+        TFormPrincipal janela(nullptr, sessao, PaginasDeTeste());
+        janela.show();
+        TPaginaTeste* pagina = Teste(janela, TPaginaId::pgSocios);
+        pagina->FPendente = true;
+
+        // A read whose renewal is refused late, while the dialog is open.
+        servidor.LimparRegistro();
+        servidor.ExpirarAcessos();
+        servidor.Falha(
+            {{"caminho", "/auth/renovar"}, {"atraso", 1500}, {"status", 401}, {"corpo", Recusa}});
+        const QString caminho = sessao->Caminho(QString());
+        pagina->Executor().Executar([sessao, caminho] { return sessao->Api()->Ler(caminho); },
+                                    [](std::optional<TJson>) {});
+        QTRY_VERIFY_WITH_TIMEOUT(Recebeu(servidor, "/auth/renovar"), 10000);
+
+        TUsuarioImpaciente usuario(&janela);
+        if (dialogo == QLatin1String("atualizacao")) {
+            janela.OpcaoAtualizar()->Clicar();
+        } else if (dialogo == QLatin1String("pergunta")) {
+            janela.OpcaoSair()->Clicar();
+        } else {
+            TDefesoDaCidade defeso;
+            defeso.Cidade = QStringLiteral("Bragança - PA");
+            TPortaria escolhida;
+            QVERIFY(!TFormPortaria::Pedir(defeso, escolhida, &janela));
+        }
+        // The refusal closed the dialog itself and went back to the login with its notice.
+        QVERIFY(!usuario.Respondeu);
+        QVERIFY(!janela.isVisible());
+        QCOMPARE(janela.result(), TFormPrincipal::ResultadoVoltar);
+        QCOMPARE(janela.Aviso(), Expirou);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        servidor.LimparFalhas();
+        EncerrarSessao(sessao);
+    }
+
+    void recusaAntesDaRespostaNaoViraSaida() {
+        // The session is refused while the question is open and the user then answers "Sim":
+        // the window still goes back to the login.
+        TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        janela.show();
+        Teste(janela, TPaginaId::pgEntidade)->FPendente = true;
+        const TApresentador anterior = DefinirApresentador([&janela](TCaixa, const QString&) {
+            janela.VoltarParaEntrada(Expirou);
+            return true;
+        });
+        janela.OpcaoSair()->Clicar();
+        DefinirApresentador(anterior);
+        QVERIFY(!janela.isVisible());
+        QCOMPARE(janela.result(), TFormPrincipal::ResultadoVoltar);
+        QCOMPARE(janela.Aviso(), Expirou);
+    }
+
+    void fecharDuranteAGravacao_data() {
+        QTest::addColumn<QString>("acao"); // what the user does while the save runs
+        QTest::addColumn<bool>("falha");   // the save fails
+        QTest::addColumn<QStringList>("perguntas");
+        QTest::addColumn<bool>("aberta");
+        QTest::addColumn<TPaginaId>("visivel");
+        using enum TPaginaId;
+        QTest::newRow("sair: a gravação termina e nada fica pendente")
+            << "sair" << false << QStringList{} << false << pgEntidade;
+        QTest::newRow("sair: a gravação falha e a pergunta vem depois")
+            << "sair" << true << QStringList{Descartar} << true << pgEntidade;
+        QTest::newRow("trocar de página: espera a gravação")
+            << "inicio" << false << QStringList{} << true << pgInicio;
+        QTest::newRow("trocar de página: a falha aparece antes")
+            << "inicio" << true << QStringList{} << true << pgInicio;
+    }
+    void fecharDuranteAGravacao() {
+        QFETCH(QString, acao);
+        QFETCH(bool, falha);
+        QFETCH(QStringList, perguntas);
+        QFETCH(bool, aberta);
+        QFETCH(TPaginaId, visivel);
+        TCaixas caixas;
+        caixas.Respostas = {false};
+        TJanelaReal real;
+        QTRY_VERIFY_WITH_TIMEOUT(real.Carregada(), 20000);
+        TEditorRegistro* editor = real.Entidade->Editor();
+        editor->Visual(QStringLiteral("FONE"))->SetTexto(QStringLiteral("(91) 98888-7777"));
+
+        TJson atraso = {{"caminho", "/v1/store/commit"}, {"atraso", 1500}};
+        if (falha) {
+            atraso["status"] = 500;
+            atraso["corpo"] = {
+                {"error", {{"code", "internal"}, {"message", "Falha no servidor."}}}};
+        }
+        real.Servidor.Falha(atraso);
+        real.Entidade->ClicouSalvar();
+        QCOMPARE(editor->Aviso(), QStringLiteral("Salvando..."));
+
+        // What the window shows while it waits.
+        QString avisoDuranteAEspera;
+        bool ampulheta = false;
+        QTimer::singleShot(300, [&] {
+            avisoDuranteAEspera = editor->Aviso();
+            ampulheta = QApplication::overrideCursor() != nullptr &&
+                        QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
+        if (acao == QLatin1String("sair"))
+            real.Janela->OpcaoSair()->Clicar();
+        else
+            real.Janela->Itens().first().Opcao->Clicar();
+        QCOMPARE(avisoDuranteAEspera, QStringLiteral("Salvando..."));
+        QVERIFY(ampulheta);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+        QCOMPARE(caixas.Avisos,
+                 falha ? QStringList{QStringLiteral("Falha no servidor.")} : QStringList{});
+        QCOMPARE(caixas.Perguntas, perguntas);
+        QCOMPARE(real.Janela->isVisible(), aberta);
+        QCOMPARE(real.Janela->PaginaVisivel(), real.Janela->Pagina(visivel));
+        QCOMPARE(real.Gravado("FONE"),
+                 falha ? QStringLiteral("(91) 3425-1187") : QStringLiteral("(91) 98888-7777"));
+        // A failed save keeps the changes for another try.
+        QCOMPARE(editor->Pendente(), falha);
+    }
+
+    void desistirDaPortaria_data() {
+        QTest::addColumn<QString>("acao"); // what the user does while the ordinances load
+        QTest::addColumn<bool>("abre");    // the chooser opens afterwards
+        QTest::addColumn<TPaginaId>("visivel");
+        using enum TPaginaId;
+        QTest::newRow("espera") << "" << true << pgEntidade;
+        QTest::newRow("Escape") << "escape" << false << pgEntidade;
+        QTest::newRow("sai da página") << "inicio" << false << pgInicio;
+    }
+    void desistirDaPortaria() {
+        QFETCH(QString, acao);
+        QFETCH(bool, abre);
+        QFETCH(TPaginaId, visivel);
+        TCaixas caixas;
+        TJanelaReal real;
+        QTRY_VERIFY_WITH_TIMEOUT(real.Carregada(), 20000);
+        bool abriu = false;
+        TFormPortaria::DefinirExibicao([&abriu](TFormPortaria&) {
+            abriu = true;
+            return int(QDialog::Rejected);
+        });
+        real.Servidor.LimparRegistro();
+        real.Servidor.Falha({{"caminho", "/v1/fn/lookupDefesosByMunicipio"}, {"atraso", 1500}});
+        real.Entidade->BuscarPortaria();
+        QTRY_VERIFY_WITH_TIMEOUT(Recebeu(real.Servidor, "/v1/fn/lookupDefesosByMunicipio"), 20000);
+        QVERIFY(!real.Entidade->Editor()->isEnabled());
+
+        if (acao == QLatin1String("escape")) {
+            QWidget* foco = QApplication::focusWidget();
+            QTest::keyClick(foco != nullptr ? foco : real.Janela.get(), Qt::Key_Escape);
+        } else if (acao == QLatin1String("inicio")) {
+            real.Janela->Itens().first().Opcao->Clicar();
+        }
+        if (!abre) {
+            QVERIFY(!real.Entidade->Buscando());
+            QVERIFY(real.Entidade->Editor()->isEnabled());
+            QCOMPARE(real.Entidade->Editor()->Aviso(), TPaginaEntidade::AvisoPadrao());
+        }
+        // The answer arrives and is delivered, or dropped.
+        QTRY_VERIFY_WITH_TIMEOUT(abriu || !real.Entidade->Buscando(), 20000);
+        Assentar();
+        QCOMPARE(abriu, abre);
+        QVERIFY(real.Janela->isVisible());
+        QCOMPARE(real.Janela->PaginaVisivel(), real.Janela->Pagina(visivel));
+        QVERIFY(caixas.Avisos.isEmpty());
+        TFormPortaria::DefinirExibicao({});
     }
 
     void outraFalhaDaPaginaMostraOErro() {

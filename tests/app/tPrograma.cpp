@@ -1,6 +1,8 @@
 #include "app/uPrograma.h"
 #include "platform/uIni.h"
 
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <map>
@@ -46,6 +48,32 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
                     .match(VersaoDoPrograma())
                     .hasMatch());
+    }
+
+    void traducoesDoQt() {
+        const auto desfazer = [] { return QCoreApplication::translate("QLineEdit", "&Undo"); };
+        // Without the files the texts stay as they are, and nothing is reported.
+        QTemporaryDir vazia;
+        QVERIFY(!CarregarTraducoes(vazia.path()));
+        QCOMPARE(desfazer(), QStringLiteral("&Undo"));
+        // The system's Qt translations (a package of scripts/pacotes.txt).
+        QVERIFY(CarregarTraducoes());
+        QCOMPARE(desfazer(), QStringLiteral("&Desfazer"));
+        QCOMPARE(QCoreApplication::translate("QLineEdit", "Select All"),
+                 QStringLiteral("Selecionar tudo"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"),
+                 QStringLiteral("Procurar em:"));
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimir"));
+    }
+
+    void titulosDasJanelas() {
+        PrepararAplicacao();
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Tarvelim"));
+        // No display name of its own (it follows the application name), so the platform
+        // appends nothing to the windows' titles.
+        QCoreApplication::setApplicationName(QStringLiteral("outro"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("outro"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tarvelim"));
     }
 
     void opcoes_data() {

@@ -134,6 +134,7 @@ private slots:
     void desfazer_data();
     void desfazer();
     void mostrarComPendencia();
+    void digitarDuranteARecarga();
     void mostrarDefeso_data();
     void mostrarDefeso();
     void portaria_data();
@@ -277,6 +278,31 @@ void TTestePaginaEntidade::mostrarComPendencia() {
     cena.Pagina.Mostrar();
     cena.Esperar();
     QCOMPARE(cena.Campo("BAIRRO"), QStringLiteral("Centro"));
+}
+
+void TTestePaginaEntidade::digitarDuranteARecarga() {
+    TCena cena;
+    cena.Pagina.hide();
+    cena.Ambiente.Mesclar(QStringLiteral("settings/configuracoes"), {{"BAIRRO", "Centro"}});
+    // Coming back reloads; the answer comes late, while the user types.
+    cena.Ambiente.Servidor.LimparRegistro();
+    cena.Ambiente.Servidor.Falha({{"caminho", "/v1/store/get"}, {"atraso", 1500}});
+    cena.Pagina.show();
+    cena.Pagina.Mostrar();
+    QTRY_VERIFY_WITH_TIMEOUT(cena.Enviou("/v1/store/get"), 10000);
+    QVERIFY(cena.Pagina.Carregando());
+    QVERIFY(!cena.Editor().isEnabled());
+    TCampoBase* bairro = cena.Editor().Visual(QStringLiteral("BAIRRO"));
+    QTest::keyClicks(bairro->Editor(), QStringLiteral("Aldeia"));
+    QCOMPARE(bairro->Texto(), QString());
+    cena.Esperar();
+    QCOMPARE(cena.Campo("BAIRRO"), QStringLiteral("Centro"));
+    QVERIFY(!cena.Pagina.Pendente());
+    // Afterwards typing works again.
+    QTest::keyClick(bairro->Editor(), Qt::Key_End);
+    QTest::keyClicks(bairro->Editor(), QStringLiteral(" Velho"));
+    QCOMPARE(cena.Campo("BAIRRO"), QStringLiteral("Centro Velho"));
+    QVERIFY(cena.Pagina.Pendente());
 }
 
 void TTestePaginaEntidade::mostrarDefeso_data() {

@@ -10,9 +10,12 @@
 #include "ui/uImagem.h"
 #include "ui/uMensagem.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -208,6 +211,7 @@ private slots:
     void grade_data();
     void grade();
     void botaoDoGrupo();
+    void gradeNaoMudaComABarra();
     void filhos();
     void cep_data();
     void cep();
@@ -233,6 +237,11 @@ void TTesteEditor::cartoes() {
     QVERIFY(editor.Painel(1) == nullptr); // created when first shown
     QCOMPARE(Titulos(*editor.Painel(0)), (QStringList{"g1", "g2", "g1"}));
     QCOMPARE(editor.Painel(0)->Cartoes()[2]->Controles().size(), 2);
+    // A screen reader hears each card as a group named by its title.
+    QAccessibleInterface* cartao =
+        QAccessible::queryAccessibleInterface(editor.Painel(0)->Cartoes()[1]);
+    QCOMPARE(cartao->role(), QAccessible::Grouping);
+    QCOMPARE(cartao->text(QAccessible::Name), QStringLiteral("g2"));
     editor.Abas()->SetAtual(1);
     QCOMPARE(Titulos(*editor.Painel(1)), QStringList{"g1"});
     QVERIFY(!editor.Painel(0)->isVisibleTo(&editor));
@@ -243,27 +252,30 @@ void TTesteEditor::controles_data() {
     QTest::addColumn<QString>("campo");
     QTest::addColumn<QString>("classe");
     QTest::addColumn<int>("altura");
+    QTest::addColumn<bool>("avisa"); // reports the user's changes to the editor
     QTest::newRow("long") << "x=3l"
-                          << "TCampoLongo" << 112;
+                          << "TCampoLongo" << 112 << false;
     QTest::newRow("choice") << "x=1o"
-                            << "TCampoOpcao" << 64;
+                            << "TCampoOpcao" << 64 << true;
     QTest::newRow("password") << "x=1s"
-                              << "TCampoSenha" << 64;
+                              << "TCampoSenha" << 64 << false;
     QTest::newRow("masked") << "x=1m"
-                            << "TCampoMascara" << 64;
+                            << "TCampoMascara" << 64 << true;
     QTest::newRow("date (masked)") << "x=1d"
-                                   << "TCampoMascara" << 64;
+                                   << "TCampoMascara" << 64 << true;
     QTest::newRow("plain") << "x=1"
-                           << "TCampo" << 64;
+                           << "TCampo" << 64 << false;
 }
 
 void TTesteEditor::controles() {
     QFETCH(QString, campo);
     QFETCH(QString, classe);
     QFETCH(int, altura);
+    QFETCH(bool, avisa);
     const TFormularioTexto f(QStringLiteral("A/g:") + campo);
     TCartaoGrupo cartao(nullptr, QStringLiteral("g"));
-    cartao.Incluir(*f.Campos()[0], {});
+    QList<TCampoBase*> avisados;
+    cartao.Incluir(*f.Campos()[0], [&avisados](TCampoBase* AControle) { avisados << AControle; });
     TCampoBase* v = cartao.Visual(QStringLiteral("x"));
     QVERIFY(v != nullptr);
     QVERIFY(cartao.Visual(QStringLiteral("X")) == nullptr);
@@ -284,6 +296,12 @@ void TTesteEditor::controles() {
         QCOMPARE(senha->Rotulo(), QStringLiteral("X"));
     else
         QCOMPARE(v->Caption(), QStringLiteral("X"));
+    // The user's change: a pick in a choice, a digit typed elsewhere.
+    if (auto* opcao = dynamic_cast<TCampoOpcao*>(v))
+        opcao->Escolher(QStringLiteral("dois"));
+    else
+        QTest::keyClicks(v->Editor(), QStringLiteral("1"));
+    QCOMPARE(avisados, avisa ? QList<TCampoBase*>{v} : QList<TCampoBase*>{});
 }
 
 void TTesteEditor::grade_data() {
@@ -361,6 +379,32 @@ void TTesteEditor::botaoDoGrupo() {
     QCOMPARE(cliques, 1);
     editor.Abas()->SetAtual(1);
     QVERIFY(editor.Painel(1)->Cartao(QStringLiteral("g2"))->Acao() != nullptr);
+}
+
+void TTesteEditor::gradeNaoMudaComABarra() {
+    TEditorRegistro editor(nullptr, nullptr, QStringLiteral("Trocar foto"));
+    editor.resize(1000, 4000);
+    editor.Editar(Registro(Socio(), R"({"nome":"Ana"})"), QStringLiteral("Ana"), QString());
+    editor.show();
+    TPainelAba* painel = editor.PainelAtual();
+    auto larguras = [painel] {
+        QList<int> l;
+        for (const TCartaoGrupo* c : painel->Cartoes())
+            l << c->width();
+        return l;
+    };
+    QVERIFY(!painel->verticalScrollBar()->isVisible());
+    const QList<int> semBarra = larguras();
+    // The room of the scroll bar and a margin of 8 are kept free while the bar is hidden.
+    QCOMPARE(semBarra.value(0), painel->width() -
+                                    painel->style()->pixelMetric(QStyle::PM_ScrollBarExtent) -
+                                    Escala(8));
+
+    editor.resize(1000, 500); // the cards no longer fit
+    QCoreApplication::processEvents();
+    QVERIFY(painel->verticalScrollBar()->isVisible());
+    QCOMPARE(larguras(), semBarra);
+    QVERIFY(semBarra.value(0) <= painel->viewport()->width());
 }
 
 void TTesteEditor::filhos() {

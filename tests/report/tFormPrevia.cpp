@@ -135,6 +135,46 @@ private Q_SLOTS:
         QCOMPARE(janela.Situacao(), QStringLiteral("\"inexistente\" não foi encontrado."));
     }
 
+    void achadoAtualEmDestaque() {
+        TFormPrevia janela(FRelatorio);
+        janela.resize(900, 700);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        const QString procurado = QStringLiteral("linha 1");
+        // The first page's matches, in the order the window goes through them.
+        QList<QRectF> areas;
+        for (const TItemPreparado& item : FRelatorio.PaginasPreparadas().front().Itens)
+            if (item.Tipo == TTipoItem::Texto &&
+                item.Texto.contains(procurado, Qt::CaseInsensitive))
+                areas << item.Area;
+        QVERIFY(areas.size() >= 2);
+        QVERIFY(janela.Localizar(procurado) >= 2);
+        QCOMPARE(janela.PaginaAtual(), 0);
+        // The colour most of a match's box is painted in, leaving out the glyphs.
+        const auto fundo = [&janela](const QRectF& AArea) {
+            const QImage foto = janela.Vista()->grab().toImage();
+            const QRect caixa = janela.AreaNaVista(AArea).adjusted(1, 1, -1, -1);
+            QHash<QRgb, int> vezes;
+            for (int y = caixa.top(); y <= caixa.bottom(); ++y)
+                for (int x = caixa.left(); x <= caixa.right(); ++x)
+                    if (const QColor cor = foto.pixelColor(x, y); cor.lightness() > 160)
+                        ++vezes[cor.rgb()];
+            QRgb maior = 0;
+            for (auto it = vezes.cbegin(); it != vezes.cend(); ++it)
+                if (it.value() > vezes.value(maior))
+                    maior = it.key();
+            return maior;
+        };
+        const QRgb atual = fundo(areas[0]);
+        const QRgb outro = fundo(areas[1]);
+        QVERIFY(atual != outro);
+        QVERIFY(atual != qRgb(255, 255, 255));
+        QVERIFY(outro != qRgb(255, 255, 255));
+        janela.LocalizarProximo();
+        QCOMPARE(fundo(areas[0]), outro);
+        QCOMPARE(fundo(areas[1]), atual);
+    }
+
     void exportarPropoeONome() {
         TFormPrevia janela(FRelatorio);
         QString sugerido;

@@ -293,38 +293,48 @@ private slots:
         QCOMPARE(campo.Seta()->geometry(), QRect(300 - 36, 22 + 5, 30, 42 - 10));
     }
 
+    // The same text read as a measurement and as a record field or amount; NaN: not a number.
     void numeroLer_data() {
         QTest::addColumn<QString>("texto");
-        QTest::addColumn<bool>("numero");
-        QTest::addColumn<double>("valor");
-        QTest::newRow("virgula decimal") << "1,5" << true << 1.5;
-        QTest::newRow("ponto decimal") << "10.50" << true << 10.5;
-        QTest::newRow("milhar e virgula") << "1.234,50" << true << 1234.5;
-        QTest::newRow("milhar sem virgula") << "1.234" << true << 1234.0;
-        QTest::newRow("dois milhares") << "12.345.678" << true << 12345678.0;
-        QTest::newRow("negativo com milhar") << "-1.234" << true << -1234.0;
-        QTest::newRow("fracao com zero") << "0.125" << true << 0.125;
-        QTest::newRow("quatro casas") << "1.2345" << true << 1.2345;
-        QTest::newRow("duas casas") << "1.23" << true << 1.23;
-        QTest::newRow("brancos") << "  2  " << true << 2.0;
-        QTest::newRow("inteiro") << "42" << true << 42.0;
-        QTest::newRow("vazio") << "" << false << 0.0;
-        QTest::newRow("letras") << "abc" << false << 0.0;
-        QTest::newRow("duas virgulas") << "1,2,3" << false << 0.0;
-        QTest::newRow("infinito") << "inf" << false << 0.0;
+        QTest::addColumn<double>("medida");
+        QTest::addColumn<double>("registro");
+        const double nada = qQNaN();
+        QTest::newRow("virgula decimal") << "1,5" << 1.5 << 1.5;
+        QTest::newRow("ponto decimal") << "10.50" << 10.5 << 10.5;
+        QTest::newRow("milhar e virgula") << "1.234,50" << nada << 1234.5;
+        QTest::newRow("milhar sem virgula") << "1.234" << 1.234 << 1234.0;
+        QTest::newRow("milimetros com ponto") << "1.250" << 1.25 << 1250.0;
+        QTest::newRow("dinheiro com ponto") << "1.500" << 1.5 << 1500.0;
+        QTest::newRow("dois milhares") << "12.345.678" << nada << 12345678.0;
+        QTest::newRow("negativo com milhar") << "-1.234" << -1.234 << -1234.0;
+        QTest::newRow("fracao com zero") << "0.125" << 0.125 << 0.125;
+        QTest::newRow("quatro casas") << "1.2345" << 1.2345 << 1.2345;
+        QTest::newRow("duas casas") << "1.23" << 1.23 << 1.23;
+        QTest::newRow("brancos") << "  2  " << 2.0 << 2.0;
+        QTest::newRow("inteiro") << "42" << 42.0 << 42.0;
+        QTest::newRow("vazio") << "" << nada << nada;
+        QTest::newRow("letras") << "abc" << nada << nada;
+        QTest::newRow("duas virgulas") << "1,2,3" << nada << nada;
+        QTest::newRow("infinito") << "inf" << nada << nada;
     }
     void numeroLer() {
         QFETCH(QString, texto);
-        QFETCH(bool, numero);
-        QFETCH(double, valor);
+        QFETCH(double, medida);
+        QFETCH(double, registro);
         TCampoNumero campo(nullptr, QStringLiteral("Largura"));
+        QCOMPARE(campo.Modo(), mnMedida);
         campo.Edicao()->setText(texto);
-        double lido = -99;
-        QCOMPARE(campo.Ler(lido), numero);
-        if (numero)
-            QCOMPARE(lido, valor);
-        else
-            QCOMPARE(lido, -99.0);
+        for (const auto& [modo, esperado] :
+             {std::pair{mnMedida, medida}, std::pair{mnRegistro, registro}}) {
+            campo.SetModo(modo);
+            const bool numero = !qIsNaN(esperado);
+            double lido = -99;
+            QCOMPARE(campo.Ler(lido), numero);
+            QCOMPARE(lido, numero ? esperado : -99.0);
+            lido = -99;
+            QCOMPARE(TCampoNumero::LerNumero(texto, lido, modo), numero);
+            QCOMPARE(lido, numero ? esperado : -99.0);
+        }
     }
 
     void numeroEscrever_data() {

@@ -4,6 +4,7 @@
 #include "ui/uListaCartoes.h"
 #include "ui/uMensagem.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QPainter>
@@ -27,6 +28,28 @@ void Rolar(QWidget* AAlvo, int ADelta) {
     QWheelEvent roda(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, ADelta), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(AAlvo, &roda);
+}
+
+// Three tabs in a row 500 wide, counting the changes of tab.
+struct TAbasContadas {
+    TAbas Abas;
+    int Trocas = 0;
+    TAbasContadas() {
+        Abas.resize(500, 44);
+        Abas.SetTitulos(
+            {QStringLiteral("Meses"), QStringLiteral("Taxas"), QStringLiteral("Recibos")});
+        Abas.AoTrocar = [this] { ++Trocas; };
+    }
+};
+
+// The painted parts of a control as accessibility lists them (its child widgets left out).
+QList<QAccessibleInterface*> Partes(QWidget* AControle) {
+    QList<QAccessibleInterface*> partes;
+    QAccessibleInterface* controle = QAccessible::queryAccessibleInterface(AControle);
+    for (int i = 0; i < controle->childCount(); ++i)
+        if (QAccessibleInterface* filho = controle->child(i); filho->object() == nullptr)
+            partes << filho;
+    return partes;
 }
 
 } // namespace
@@ -173,6 +196,190 @@ private slots:
         QVERIFY(Perto(vista.pixelColor(100, 0), borda));
     }
 
+    // What a screen reader hears of each painted control.
+    void acessivel_data() {
+        QTest::addColumn<QString>("controle");
+        QTest::addColumn<int>("papel");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("marcado");
+        QTest::newRow("botao") << "botao" << int(QAccessible::Button) << "Entrar" << false;
+        QTest::newRow("entrada do menu")
+            << "menu" << int(QAccessible::MenuItem) << "Início" << true;
+        QTest::newRow("botao de icone pela dica")
+            << "olho" << int(QAccessible::Button) << "Mostrar a senha" << false;
+        QTest::newRow("amostra sem cor")
+            << "amostra" << int(QAccessible::Button) << "Sem cor" << false;
+        QTest::newRow("aviso") << "aviso" << int(QAccessible::AlertMessage)
+                               << "Preencha o código, o usuário e a senha." << false;
+        QTest::newRow("faixa") << "faixa" << int(QAccessible::Pane) << "" << false;
+    }
+    void acessivel() {
+        QFETCH(QString, controle);
+        QFETCH(int, papel);
+        QFETCH(QString, nome);
+        QFETCH(bool, marcado);
+        TFaixa faixa;
+        faixa.SetColor(CorTexto);
+        QWidget* alvo = &faixa;
+        int cliques = 0;
+        if (controle == QLatin1String("botao")) {
+            auto* botao = new TBotao(&faixa, QStringLiteral("Entrar"));
+            botao->AoClicar = [&cliques] { ++cliques; };
+            alvo = botao;
+        } else if (controle == QLatin1String("menu")) {
+            auto* opcao = new TOpcao(&faixa, QStringLiteral("Início"), TIcone::Inicio);
+            opcao->SetEscura(true);
+            opcao->SetMarcada(true);
+            opcao->AoClicar = [&cliques] { ++cliques; };
+            alvo = opcao;
+        } else if (controle == QLatin1String("olho")) {
+            auto* olho = new TBotaoIcone(&faixa, TIcone::MostrarSenha);
+            olho->setToolTip(QStringLiteral("Mostrar a senha"));
+            olho->AoClicar = [&cliques] { ++cliques; };
+            alvo = olho;
+        } else if (controle == QLatin1String("amostra")) {
+            auto* amostra = new TAmostra(&faixa);
+            amostra->AoClicar = [&cliques] { ++cliques; };
+            alvo = amostra;
+        } else if (controle == QLatin1String("aviso")) {
+            auto* aviso = new TAviso(&faixa);
+            aviso->SetTexto(QStringLiteral("Preencha o código, o usuário e a senha."));
+            alvo = aviso;
+        }
+        QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(alvo);
+        QVERIFY(interface != nullptr);
+        QCOMPARE(int(interface->role()), papel);
+        QCOMPARE(interface->text(QAccessible::Name), nome);
+        QCOMPARE(bool(interface->state().checked), marcado);
+        // What can be clicked can be pressed by an assistive tool, as a click does.
+        QAccessibleActionInterface* acoes = interface->actionInterface();
+        const bool clicavel = papel == QAccessible::Button || papel == QAccessible::MenuItem;
+        QCOMPARE(acoes != nullptr &&
+                     acoes->actionNames().contains(QAccessibleActionInterface::pressAction()),
+                 clicavel);
+        if (clicavel) {
+            acoes->doAction(QAccessibleActionInterface::pressAction());
+            QCOMPARE(cliques, 1);
+        }
+    }
+
+    void acessivelSegueOTexto() {
+        TBotao botao(nullptr, QStringLiteral("Entrar"));
+        QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(&botao);
+        botao.SetCaption(QStringLiteral("Entrando..."));
+        QCOMPARE(interface->text(QAccessible::Name), QStringLiteral("Entrando..."));
+        // A name given on purpose wins over the caption.
+        botao.setAccessibleName(QStringLiteral("Entrar no sistema"));
+        QCOMPARE(interface->text(QAccessible::Name), QStringLiteral("Entrar no sistema"));
+        TOpcao opcao(nullptr, QStringLiteral("Sócios"));
+        QAccessibleInterface* entrada = QAccessible::queryAccessibleInterface(&opcao);
+        QVERIFY(!entrada->state().checked);
+        opcao.SetMarcada(true);
+        QVERIFY(entrada->state().checked);
+    }
+
+    // The options of a selector: check boxes in multiple mode, radio buttons in single mode.
+    void acessivelSeletor_data() {
+        QTest::addColumn<bool>("multiplo");
+        QTest::addColumn<int>("papel");
+        QTest::addColumn<QString>("depois"); // after pressing the second option
+        QTest::newRow("marcas") << true << int(QAccessible::CheckBox) << "111";
+        QTest::newRow("escolha") << false << int(QAccessible::RadioButton) << "010";
+    }
+    void acessivelSeletor() {
+        QFETCH(bool, multiplo);
+        QFETCH(int, papel);
+        QFETCH(QString, depois);
+        TSeletor seletor;
+        seletor.resize(300, 54);
+        seletor.SetCaption(QStringLiteral("Estilo"));
+        seletor.SetOpcoes(
+            {QStringLiteral("Negrito"), QStringLiteral("Itálico"), QStringLiteral("Sublinhado")});
+        seletor.SetMultiplo(multiplo);
+        seletor.SetTexto(QStringLiteral("101"));
+        int vistos = 0;
+        seletor.AoMudar = [&vistos] { ++vistos; };
+        QAccessibleInterface* grupo = QAccessible::queryAccessibleInterface(&seletor);
+        QCOMPARE(grupo->role(), QAccessible::Grouping);
+        QCOMPARE(grupo->text(QAccessible::Name), QStringLiteral("Estilo"));
+        const QList<QAccessibleInterface*> partes = Partes(&seletor);
+        QCOMPARE(partes.size(), 3);
+        QStringList nomes;
+        QList<bool> marcadas;
+        for (QAccessibleInterface* parte : partes) {
+            QCOMPARE(int(parte->role()), papel);
+            QVERIFY(parte->state().checkable);
+            QCOMPARE(parte->parent(), grupo);
+            QCOMPARE(grupo->indexOfChild(parte), grupo->childCount() - 3 + int(nomes.size()));
+            nomes << parte->text(QAccessible::Name);
+            marcadas << bool(parte->state().checked);
+        }
+        QCOMPARE(nomes, (QStringList{"Negrito", "Itálico", "Sublinhado"}));
+        QCOMPARE(marcadas, (QList<bool>{true, false, true}));
+        QCOMPARE(partes[1]->rect().size(), seletor.Celula(1).size());
+        QCOMPARE(grupo->childAt(seletor.mapToGlobal(seletor.Celula(2).center()).x(),
+                                seletor.mapToGlobal(seletor.Celula(2).center()).y()),
+                 partes[2]);
+        partes[1]->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(seletor.Texto(), depois);
+        QCOMPARE(vistos, 1);
+        QCOMPARE(bool(partes[1]->state().checked), true);
+    }
+
+    void acessivelAbasELista() {
+        TAbasContadas contadas;
+        TAbas& abas = contadas.Abas;
+        QAccessibleInterface* lista = QAccessible::queryAccessibleInterface(&abas);
+        QCOMPARE(lista->role(), QAccessible::PageTabList);
+        QList<QAccessibleInterface*> abasVistas = Partes(&abas);
+        QCOMPARE(abasVistas.size(), 3);
+        QCOMPARE(abasVistas[1]->role(), QAccessible::PageTab);
+        QCOMPARE(abasVistas[1]->text(QAccessible::Name), QStringLiteral("Taxas"));
+        QVERIFY(abasVistas[0]->state().selected);
+        abasVistas[1]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(abas.Atual(), 1);
+        QCOMPARE(contadas.Trocas, 1);
+        QVERIFY(abasVistas[1]->state().selected && !abasVistas[0]->state().selected);
+
+        TListaCartoes cartoes;
+        cartoes.resize(300, 300);
+        cartoes.setAccessibleName(QStringLiteral("Sócios"));
+        cartoes.SetQuantidade(8);
+        cartoes.AoDescrever = [](int AIndice) { return QStringLiteral("Sócio %1").arg(AIndice); };
+        int cliques = 0;
+        cartoes.AoClicar = [&cliques] { ++cliques; };
+        QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(&cartoes);
+        QCOMPARE(interface->role(), QAccessible::List);
+        QCOMPARE(interface->text(QAccessible::Name), QStringLiteral("Sócios"));
+        const QList<QAccessibleInterface*> itens = Partes(&cartoes);
+        QCOMPARE(itens.size(), 8);
+        QCOMPARE(itens[2]->role(), QAccessible::ListItem);
+        QCOMPARE(itens[2]->text(QAccessible::Name), QStringLiteral("Sócio 2"));
+        // Five cards fit in the view; the others are off screen.
+        cartoes.show();
+        QVERIFY(!itens[4]->state().invisible);
+        QVERIFY(itens[5]->state().invisible);
+        itens[2]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(cartoes.Selecionado(), 2);
+        QCOMPARE(cliques, 1);
+        QVERIFY(itens[2]->state().selected);
+        // Fewer items: the parts beyond the count are no longer valid.
+        cartoes.SetQuantidade(2);
+        QVERIFY(!itens[2]->isValid());
+        QCOMPARE(Partes(&cartoes).size(), 2);
+    }
+
+    void acessivelDepoisDeDestruido() {
+        auto* seletor = new TSeletor;
+        seletor->SetOpcoes({QStringLiteral("A"), QStringLiteral("B")});
+        QAccessibleInterface* parte = Partes(seletor).value(1);
+        QVERIFY(parte != nullptr);
+        const QAccessible::Id id = QAccessible::uniqueId(parte);
+        delete seletor;
+        // The parts go with the control.
+        QVERIFY(QAccessible::accessibleInterface(id) == nullptr);
+    }
+
     void aviso() {
         TCartao cartao;
         auto* aviso = new TAviso(&cartao);
@@ -289,24 +496,16 @@ private slots:
         QFETCH(int, alvo);
         QFETCH(int, atual);
         QFETCH(int, eventos);
-        TAbas abas;
-        abas.resize(500, 44);
-        abas.SetTitulos(
-            {QStringLiteral("Meses"), QStringLiteral("Taxas"), QStringLiteral("Recibos")});
-        int vistos = 0;
-        abas.AoTrocar = [&vistos] { ++vistos; };
+        TAbasContadas contadas;
+        TAbas& abas = contadas.Abas;
         abas.SetAtual(alvo);
         QCOMPARE(abas.Atual(), atual);
-        QCOMPARE(vistos, eventos);
+        QCOMPARE(contadas.Trocas, eventos);
     }
 
     void abasMouseETeclado() {
-        TAbas abas;
-        abas.resize(500, 44);
-        abas.SetTitulos(
-            {QStringLiteral("Meses"), QStringLiteral("Taxas"), QStringLiteral("Recibos")});
-        int vistos = 0;
-        abas.AoTrocar = [&vistos] { ++vistos; };
+        TAbasContadas contadas;
+        TAbas& abas = contadas.Abas;
         QTest::mouseClick(&abas, Qt::LeftButton, {}, abas.Aba(2).center());
         QCOMPARE(abas.Atual(), 2);
         QTest::keyClick(&abas, Qt::Key_Left);
@@ -314,11 +513,11 @@ private slots:
         QTest::keyClick(&abas, Qt::Key_Right);
         QTest::keyClick(&abas, Qt::Key_Right);
         QCOMPARE(abas.Atual(), 2);
-        QCOMPARE(vistos, 3);
+        QCOMPARE(contadas.Trocas, 3);
         // New titles start over at the first tab, quietly.
         abas.SetTitulos({QStringLiteral("Um"), QStringLiteral("Dois")});
         QCOMPARE(abas.Atual(), 0);
-        QCOMPARE(vistos, 3);
+        QCOMPARE(contadas.Trocas, 3);
         // Each tab is as wide as its strong text plus 32.
         QCOMPARE(abas.Aba(0).width(),
                  QFontMetrics(FonteTema(10, true)).horizontalAdvance(QStringLiteral("Um")) + 32);

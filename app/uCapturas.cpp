@@ -40,6 +40,32 @@ QString Apelido(const QString& ACaption) {
     return apelido;
 }
 
+// Dialogs for a run without anyone at the screen: a box's text goes to the terminal and every
+// chooser is cancelled. A warning or an error goes to AoFalhar as well: the picture being made
+// does not show what it should.
+class TDialogosCaptura : public IDialogos {
+public:
+    explicit TDialogosCaptura(std::function<void(const QString& ATexto)> AAoFalhar)
+        : FAoFalhar(std::move(AAoFalhar)) {}
+
+    bool Mensagem(TCaixa ACaixa, const QString& ATexto) override {
+        std::fprintf(stderr, "tarvelim: %s\n", ATexto.toLocal8Bit().constData());
+        if (ACaixa != TCaixa::Pergunta && FAoFalhar)
+            FAoFalhar(ATexto);
+        return true;
+    }
+    bool EscolherCor(QColor&, QWidget*) override { return false; }
+    QString AbrirArquivo(QWidget*, const QString&, const QString&) override { return {}; }
+    QString SalvarArquivo(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    bool Imprimir(QPrinter&, QWidget*) override { return false; }
+    int Executar(QDialog&) override { return QDialog::Rejected; }
+
+private:
+    std::function<void(const QString&)> FAoFalhar;
+};
+
 TPublicada PublicacaoDeExemplo() {
     TPublicada publicada;
     publicada.Versao = QStringLiteral("9.4.0");
@@ -142,8 +168,9 @@ void CapturarTextosDoQt(TCapturas& ACapturas) {
 } // namespace
 
 TCapturas::TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi,
-                     std::shared_ptr<ISessao> ASessao)
-    : FPasta(std::move(APasta)), FApi(std::move(AApi)), FSessao(std::move(ASessao)) {}
+                     std::shared_ptr<ISessao> ASessao, std::shared_ptr<IDialogos> ADialogos)
+    : FPasta(std::move(APasta)), FApi(std::move(AApi)), FSessao(std::move(ASessao)),
+      FDialogos(std::move(ADialogos)) {}
 
 void TCapturas::Gravar(QWidget* AWidget, const QString& ANome) {
     GravarCom([AWidget](const QString& AArquivo) { CapturarWidget(AWidget, AArquivo); }, ANome);
@@ -175,7 +202,8 @@ QList<TCaptura> CapturasDoPrograma() {
         {QStringLiteral("qt"), CapturarTextosDoQt},
         {QStringLiteral("entidade"),
          [](TCapturas& C) {
-             CapturarEntidade(C.Sessao(), [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+             CapturarEntidade(C.Sessao(), C.Dialogos(),
+                              [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
     };
 }
@@ -198,16 +226,16 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
         }
     };
     const auto falhas = std::make_shared<TFalhas>();
-    // A box would wait for a click nobody can give; its text goes to the terminal instead. A
-    // warning or an error means the picture being made does not show what it should.
-    DefinirApresentador([falhas](TCaixa ACaixa, const QString& ATexto) {
-        std::fprintf(stderr, "tarvelim: %s\n", ATexto.toLocal8Bit().constData());
-        if (ACaixa != TCaixa::Pergunta)
-            falhas->Anotar(ATexto);
-        return true;
+    // A box would wait for a click nobody can give. The windows of the session get these
+    // dialogs; what runs before a session (the login window) goes to the presenter, which ends
+    // in them too.
+    const auto dialogos = std::make_shared<TDialogosCaptura>(
+        [falhas](const QString& ATexto) { falhas->Anotar(ATexto); });
+    DefinirApresentador([dialogos](TCaixa ACaixa, const QString& ATexto) {
+        return dialogos->Mensagem(ACaixa, ATexto);
     });
     try {
-        TCapturas capturas(APasta, AApi, nullptr);
+        TCapturas capturas(APasta, AApi, nullptr, dialogos);
         {
             TFormEntrada semServidor(nullptr, nullptr, QString());
             semServidor.Codigo()->SetTexto(QString());
@@ -244,6 +272,7 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
 
         {
             TFormPrincipal janela(nullptr, sessao);
+            janela.Contexto().DefinirDialogos(capturas.Dialogos());
             janela.setAttribute(Qt::WA_DontShowOnScreen, true);
             janela.show();
             QApplication::processEvents();
@@ -252,15 +281,14 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
                     continue;
                 falhas->Atual = QStringLiteral("principal-") + Apelido(item.Opcao->Caption());
                 janela.MostrarPagina(item.Pagina, true);
-                if (!TCapturas::Esperar([&] { return !item.Pagina->Carregando(); },
-                                        EsperaDaPagina))
+                if (!TCapturas::Esperar([&] { return !item.Pagina->Carregando(); }, EsperaDaPagina))
                     falhas->Anotar(QStringLiteral("a página não terminou de carregar"));
                 capturas.Gravar(&janela, falhas->Atual);
             }
             falhas->Atual = QStringLiteral("principal-versao-nova");
             TPublicada nova = PublicacaoDeExemplo();
             janela.Publicou(nova);
-            janela.MostrarPagina(janela.Pagina(TPaginaId::pgInicio), false);
+            janela.MostrarPagina(janela.Inicio(), false);
             capturas.Gravar(&janela, QStringLiteral("principal-versao-nova"));
             janela.hide();
         }

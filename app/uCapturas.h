@@ -5,6 +5,7 @@
 // PNG files, so the screens can be looked at without a display.
 
 #include "app/uSessao.h"
+#include "platform/uDialogos.h"
 
 #include <QList>
 #include <QString>
@@ -15,12 +16,16 @@
 
 class QWidget;
 
-// What a registered capture gets: the folder, the backend and the logged-in session.
+// What a registered capture gets: the folder, the backend, the logged-in session and the
+// dialogs to give the windows it builds (they never wait; a warning or error box they show
+// counts as a failed picture).
 class TCapturas {
 public:
-    TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi, std::shared_ptr<ISessao> ASessao);
+    TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi, std::shared_ptr<ISessao> ASessao,
+              std::shared_ptr<IDialogos> ADialogos);
 
     const std::shared_ptr<IZuviApi>& Api() const { return FApi; }
+    const std::shared_ptr<IDialogos>& Dialogos() const { return FDialogos; }
     const std::shared_ptr<ISessao>& Sessao() const { return FSessao; }
     void DefinirSessao(std::shared_ptr<ISessao> ASessao) { FSessao = std::move(ASessao); }
     // Writes the picture of AWidget (shown offscreen when it is a hidden window) as
@@ -37,6 +42,7 @@ private:
     QString FPasta;
     std::shared_ptr<IZuviApi> FApi;
     std::shared_ptr<ISessao> FSessao;
+    std::shared_ptr<IDialogos> FDialogos;
     QStringList FGravadas;
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 
 // The bundle of services of one logged-in session, owned by the main window and handed to every
-// page. Services are reference-counted and hold the session; a service is added here as one
-// member, one accessor and one line in the constructor.
+// page. Services are reference-counted and hold the session. The constructor builds them in
+// one place, in dependency order; a service is added as one line there, with its field and
+// accessor beside the others.
 
 #include "app/uSessao.h"
+#include "platform/uDialogos.h"
 #include "platform/uErro.h"
 
 #include <QString>
@@ -34,6 +36,13 @@ public:
     const std::shared_ptr<IReciboServico>& Recibos() const { return FRecibos; }
     const std::shared_ptr<IRecursoServico>& Recursos() const { return FRecursos; }
 
+    // The dialogs the session's windows and pages ask the user through (interface thread
+    // only: work closures never take them). They are looked up at each use, so a test or the
+    // capture command may put its own set in place after the pages were built; none restores
+    // the standard set.
+    const std::shared_ptr<IDialogos>& Dialogos() const { return FDialogos; }
+    void DefinirDialogos(std::shared_ptr<IDialogos> ADialogos);
+
     // Raised on the interface thread when the backend no longer accepts the session; the main
     // window then goes back to the login window with AMensagem.
     std::function<void(const QString& AMensagem)> AoRecusarSessao;
@@ -50,4 +59,5 @@ private:
     std::shared_ptr<IDefesoServico> FDefeso;
     std::shared_ptr<IReciboServico> FRecibos;
     std::shared_ptr<IRecursoServico> FRecursos;
+    std::shared_ptr<IDialogos> FDialogos;
 };

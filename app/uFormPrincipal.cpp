@@ -3,7 +3,6 @@
 #include "app/uContexto.h"
 #include "app/uPagina.h"
 #include "app/uTarefa.h"
-#include "entity/uPaginaEntidade.h"
 #include "records/uModelos.h"
 #include "ui/uComponentes.h"
 #include "ui/uMensagem.h"
@@ -73,85 +72,7 @@ void EsperarGravacao(const TPagina& APagina, const QString& AAviso) {
     QApplication::restoreOverrideCursor();
 }
 
-TPagina* CriarEntidade(QWidget* APai, TContexto& AContexto, TFormPrincipal&) {
-    return new TPaginaEntidade(APai, AContexto);
-}
-
 } // namespace
-
-QList<TDefinicaoPagina> PaginasDoPrograma() {
-    using enum TPaginaId;
-    using enum TModulo;
-    return {
-        {pgInicio,
-         QStringLiteral("Início"),
-         TIcone::Inicio,
-         false,
-         mdSocios,
-         QStringLiteral("Início"),
-         QStringLiteral("Resumo da entidade"),
-         {}},
-        {pgSocios,
-         QStringLiteral("Sócios"),
-         TIcone::Pessoas,
-         true,
-         mdSocios,
-         QStringLiteral("Sócios"),
-         QStringLiteral("Cadastro da entidade"),
-         {}},
-        {pgMensalidades,
-         QStringLiteral("Mensalidades"),
-         TIcone::Pagamento,
-         true,
-         mdMensalidades,
-         QStringLiteral("Mensalidades"),
-         QStringLiteral("Contribuição social e taxas do sócio"),
-         {}},
-        {pgListas,
-         QStringLiteral("Listas"),
-         TIcone::Lista,
-         true,
-         mdSocios,
-         QStringLiteral("Listas"),
-         QStringLiteral("Escolha os campos e gere em PDF ou Excel"),
-         {}},
-        {pgDocumentos,
-         QStringLiteral("Documentos"),
-         TIcone::Documento,
-         true,
-         mdDocumentos,
-         QStringLiteral("Documentos"),
-         QStringLiteral("Escolha o sócio, o documento e imprima"),
-         {}},
-        {pgGrafica,
-         QStringLiteral("Gráfica"),
-         TIcone::Paleta,
-         true,
-         mdGrafica,
-         QStringLiteral("Gráfica"),
-         QStringLiteral("Carteirinhas, fichas e documentos. São os mesmos modelos do app ZUVI"),
-         {}},
-        {pgModelos,
-         QStringLiteral("Modelos"),
-         TIcone::Editar,
-         true,
-         mdModelos,
-         QStringLiteral("Modelos"),
-         QStringLiteral("Os documentos da entidade saem destes modelos (.fr3)"),
-         {}},
-        {pgEntidade, QStringLiteral("Entidade"), TIcone::Configuracoes, true, mdEntidade,
-         QStringLiteral("Entidade"), QStringLiteral("Identificação, contato, gestão e defeso"),
-         CriarEntidade},
-        {pgUsuarios,
-         QStringLiteral("Usuários"),
-         TIcone::Cadeado,
-         true,
-         mdUsuarios,
-         QStringLiteral("Usuários"),
-         QStringLiteral("Quem entra no sistema e o que cada um pode fazer"),
-         {}},
-    };
-}
 
 // ---- TBarraPesquisa --------------------------------------------------------------------------
 
@@ -257,8 +178,8 @@ void TBarraPesquisa::Desenhar(QPainter& ACanvas) const {
 // ---- TFormPrincipal --------------------------------------------------------------------------
 
 TFormPrincipal::TFormPrincipal(QWidget* APai, std::shared_ptr<ISessao> ASessao,
-                               const QList<TDefinicaoPagina>& APaginas)
-    : QDialog(APai), FContexto(std::make_unique<TContexto>(ASessao)),
+                               const QList<TDefinicaoPagina>& APaginas, const QList<TRota>& ARotas)
+    : QDialog(APai), FContexto(std::make_unique<TContexto>(ASessao)), FRotas(ARotas),
       FExecutor(std::make_unique<TExecutor>([this](const EErro& AErro) {
           // Only a refused session matters here; the window's own work has nothing to show.
           FContexto->SessaoRecusada(AErro);
@@ -295,7 +216,8 @@ TFormPrincipal::TFormPrincipal(QWidget* APai, std::shared_ptr<ISessao> ASessao,
         // The entry chosen with the mouse takes the focus, so no other keeps its ring.
         opcao->setFocusPolicy(Qt::StrongFocus);
         opcao->AoClicar = [this, pagina] { MostrarPagina(pagina, true); };
-        FItens.append({opcao, pagina, definicao.Restrita, definicao.Modulo, definicao.Id});
+        FItens.append({opcao, pagina, definicao.Restrita, definicao.Modulo, definicao.Id,
+                       definicao.Entrega, definicao.Recebe});
     }
     FAtualizar = new TOpcao(FMenu, QStringLiteral("Atualizar sistema"), TIcone::Atualizar);
     FAtualizar->SetEscura(true);
@@ -339,7 +261,7 @@ bool TFormPrincipal::Usar(std::shared_ptr<ISessao> ASessao, QString& AAviso) {
     return voltar;
 }
 
-TPagina* TFormPrincipal::Pagina(TPaginaId AId) const {
+TPagina* TFormPrincipal::Pagina(const QString& AId) const {
     for (const TItemMenu& item : FItens)
         if (item.Id == AId)
             return item.Pagina;
@@ -347,29 +269,66 @@ TPagina* TFormPrincipal::Pagina(TPaginaId AId) const {
 }
 
 TPagina* TFormPrincipal::PaginaVisivel() const {
+    const TItemMenu* item = ItemVisivel();
+    return item != nullptr ? item->Pagina : nullptr;
+}
+
+TPagina* TFormPrincipal::Inicio() const {
+    const TRota* rota = Rota(TDestino::dsInicio);
+    return rota != nullptr ? Pagina(rota->Pagina) : nullptr;
+}
+
+const TFormPrincipal::TItemMenu* TFormPrincipal::Item(const TPagina* APagina) const {
     for (const TItemMenu& item : FItens)
-        if (item.Pagina->isVisibleTo(this))
-            return item.Pagina;
+        if (item.Pagina == APagina)
+            return &item;
     return nullptr;
 }
 
+const TFormPrincipal::TItemMenu* TFormPrincipal::ItemVisivel() const {
+    for (const TItemMenu& item : FItens)
+        if (item.Pagina->isVisibleTo(this))
+            return &item;
+    return nullptr;
+}
+
+const TRota* TFormPrincipal::Rota(TDestino ADestino) const {
+    for (const TRota& rota : FRotas)
+        if (rota.Destino == ADestino)
+            return &rota;
+    return nullptr;
+}
+
+std::optional<TSocioResumo> TFormPrincipal::SocioAtual() const {
+    const TItemMenu* visivel = ItemVisivel();
+    if (visivel == nullptr || !visivel->Entrega.Socio)
+        return std::nullopt;
+    return visivel->Pagina->SocioAtual();
+}
+
 void TFormPrincipal::MostrarPagina(TPagina* APagina, bool AAtualizar) {
-    if (APagina == nullptr)
+    Levar(APagina, TChegada(), AAtualizar);
+}
+
+void TFormPrincipal::Exibir(const QString& APagina, bool AAtualizar) {
+    MostrarPagina(Pagina(APagina), AAtualizar);
+}
+
+void TFormPrincipal::Levar(TPagina* APagina, TChegada AChegada, bool AAtualizar) {
+    const TItemMenu* alvo = Item(APagina);
+    if (alvo == nullptr)
         return;
-    TPagina* visivel = PaginaVisivel();
-    if (visivel != nullptr && visivel != APagina) {
-        EsperarGravacao(*visivel, FAviso);
+    if (const TItemMenu* visivel = ItemVisivel(); visivel != nullptr && visivel != alvo) {
+        EsperarGravacao(*visivel->Pagina, FAviso);
         if (!FAviso.isEmpty())
             return;
     }
-    TPagina* socios = Pagina(TPaginaId::pgSocios);
-    TPagina* mensalidades = Pagina(TPaginaId::pgMensalidades);
-
-    std::optional<TSocioResumo> atual;
-    if (visivel != nullptr && (visivel == socios || visivel == mensalidades))
-        atual = visivel->SocioAtual();
-    if (APagina == Pagina(TPaginaId::pgListas) && visivel != nullptr && visivel == socios)
-        APagina->TrazerRelacao(socios->RelacaoAtual());
+    if (const TItemMenu* visivel = ItemVisivel()) {
+        if (!AChegada.Socio && alvo->Recebe.Socio && visivel->Entrega.Socio)
+            AChegada.Socio = visivel->Pagina->SocioAtual();
+        if (!AChegada.Relacao && alvo->Recebe.Relacao && visivel->Entrega.Relacao)
+            AChegada.Relacao = visivel->Pagina->RelacaoAtual();
+    }
 
     for (const TItemMenu& item : FItens) {
         item.Opcao->SetMarcada(item.Pagina == APagina);
@@ -381,10 +340,38 @@ void TFormPrincipal::MostrarPagina(TPagina* APagina, bool AAtualizar) {
                          height() - Escala(AlturaDaBarra));
     APagina->show();
     APagina->raise();
-    if (APagina == mensalidades && atual)
-        APagina->TrazerSocio(*atual);
+    APagina->Receber(AChegada);
     if (AAtualizar)
         APagina->Mostrar();
+}
+
+void TFormPrincipal::Conduzir(const TIntencao& AIntencao,
+                              const std::optional<TSocioResumo>& ASocio) {
+    const TRota* rota = Rota(AIntencao.Destino);
+    TPagina* pagina = rota != nullptr ? Pagina(rota->Pagina) : nullptr;
+    const TItemMenu* item = Item(pagina);
+    if (item == nullptr || (item->Restrita && !FContexto->Sessao()->Libera(item->Modulo)))
+        return;
+    TChegada chegada;
+    chegada.Intencao = AIntencao;
+    chegada.Socio = ASocio;
+    // Taken before the guard, which may show another page.
+    if (!chegada.Socio && rota->ComSocioAtual)
+        chegada.Socio = SocioAtual();
+    if (!PodeSeguir(AIntencao.Destino))
+        return;
+    if (rota->SeOculta && pagina->isVisibleTo(this))
+        pagina->Receber(chegada);
+    else
+        Levar(pagina, std::move(chegada), rota->Atualizar);
+}
+
+bool TFormPrincipal::PodeSeguir(TDestino ADestino) {
+    const TRota* rota = Rota(ADestino);
+    if (rota == nullptr || !rota->Guardada)
+        return true;
+    TPagina* pagina = Pagina(rota->Pagina);
+    return pagina == nullptr || PodeSairDoCadastro(pagina);
 }
 
 void TFormPrincipal::AbrirModulo(TModulo AModulo) {
@@ -399,7 +386,7 @@ void TFormPrincipal::AbrirModulo(TModulo AModulo) {
 
 void TFormPrincipal::AplicarPermissoes() {
     const std::shared_ptr<ISessao>& sessao = FContexto->Sessao();
-    TPagina* inicio = Pagina(TPaginaId::pgInicio);
+    TPagina* inicio = Inicio();
     for (const TItemMenu& item : FItens) {
         if (!item.Restrita)
             continue;
@@ -458,20 +445,19 @@ bool TFormPrincipal::PodeFechar() {
         if (!item.Pagina->Pendente())
             continue;
         MostrarPagina(item.Pagina, false);
-        if (!Confirmar(QStringLiteral("Há alterações que não foram salvas. Sair e descartar?")))
+        if (!Confirmar(*FContexto->Dialogos(),
+                       QStringLiteral("Há alterações que não foram salvas. Sair e descartar?")))
             return false;
     }
     return true;
 }
 
-bool TFormPrincipal::PodeSairDoCadastro() {
-    TPagina* socios = Pagina(TPaginaId::pgSocios);
-    if (socios == nullptr)
-        return true;
-    MostrarPagina(socios, false);
-    if (!socios->Pendente())
+bool TFormPrincipal::PodeSairDoCadastro(TPagina* ACadastro) {
+    MostrarPagina(ACadastro, false);
+    if (!ACadastro->Pendente())
         return true;
     return Confirmar(
+        *FContexto->Dialogos(),
         QStringLiteral("Há um cadastro com alterações que não foram salvas. Descartar?"));
 }
 
@@ -527,7 +513,7 @@ void TFormPrincipal::showEvent(QShowEvent* AEvento) {
     if (FMostrada)
         return;
     FMostrada = true;
-    if (TPagina* inicio = Pagina(TPaginaId::pgInicio))
+    if (TPagina* inicio = Inicio())
         MostrarPagina(inicio, true);
     ProcurarAtualizacao();
 }
@@ -574,7 +560,8 @@ bool TFormPrincipal::eventFilter(QObject* AObjeto, QEvent* AEvento) {
     if (AEvento->type() == QEvent::KeyPress && AObjeto->isWidgetType() &&
         static_cast<QWidget*>(AObjeto)->window() == this) {
         bool consumida = false;
-        Proteger([&] { consumida = Tecla(static_cast<QKeyEvent*>(AEvento)); });
+        Proteger(*FContexto->Dialogos(),
+                 [&] { consumida = Tecla(static_cast<QKeyEvent*>(AEvento)); });
         if (consumida)
             return true;
     }

@@ -4,6 +4,7 @@
 // the pages (all created at once, one visible at a time), the search bar at the bottom, and the
 // "Atualizar sistema" and "Sair" options.
 
+#include "app/uPaginas.h"
 #include "app/uSessao.h"
 #include "ui/uTema.h"
 
@@ -19,39 +20,10 @@ class TBotaoIcone;
 class TContexto;
 class TExecutor;
 class TFaixa;
-class TFormPrincipal;
 class TOpcao;
 class TPagina;
 class TRotulo;
 struct TPublicada;
-
-enum class TPaginaId {
-    pgInicio,
-    pgSocios,
-    pgMensalidades,
-    pgListas,
-    pgDocumentos,
-    pgGrafica,
-    pgModelos,
-    pgEntidade,
-    pgUsuarios,
-};
-
-// One menu entry and the page behind it.
-struct TDefinicaoPagina {
-    TPaginaId Id;
-    QString Caption;
-    TIcone Icone;
-    bool Restrita; // visible only when the session allows Modulo
-    TModulo Modulo;
-    QString Titulo; // header of the page
-    QString Subtitulo;
-    // Builds the page; when empty the entry shows a TPaginaAusente with Titulo and Subtitulo.
-    std::function<TPagina*(QWidget* APai, TContexto& AContexto, TFormPrincipal& AJanela)> Criar;
-};
-
-// The program's menu in order. A page that exists gets its Criar here.
-QList<TDefinicaoPagina> PaginasDoPrograma();
 
 // The search bar at the foot of the main window: a pill with the search icon, the edit and a
 // clear button.
@@ -86,7 +58,7 @@ private:
     TBotaoIcone* FLimpar;
 };
 
-class TFormPrincipal : public QDialog {
+class TFormPrincipal : public QDialog, public INavegador {
 public:
     // The result of a window closed because the session is no longer accepted.
     static constexpr int ResultadoVoltar = 2;
@@ -96,11 +68,16 @@ public:
         TPagina* Pagina;
         bool Restrita;
         TModulo Modulo;
-        TPaginaId Id;
+        QString Id;
+        TCarga Entrega;
+        TCarga Recebe;
     };
 
+    // The menu and pages are built from APaginas, in that order; ARotas say where each intent
+    // leads (the page of dsInicio is the home page).
     TFormPrincipal(QWidget* APai, std::shared_ptr<ISessao> ASessao,
-                   const QList<TDefinicaoPagina>& APaginas = PaginasDoPrograma());
+                   const QList<TDefinicaoPagina>& APaginas = PaginasDoPrograma(),
+                   const QList<TRota>& ARotas = RotasDoPrograma());
     ~TFormPrincipal() override;
 
     // Runs the window modally, then ends the session (waiting for the backend only briefly).
@@ -109,8 +86,11 @@ public:
 
     TContexto& Contexto() const { return *FContexto; }
     const QList<TItemMenu>& Itens() const { return FItens; }
-    TPagina* Pagina(TPaginaId AId) const;
+    // The page of the definition AId, or nullptr.
+    TPagina* Pagina(const QString& AId) const;
     TPagina* PaginaVisivel() const;
+    // The page dsInicio leads to.
+    TPagina* Inicio() const;
     TOpcao* OpcaoAtualizar() const { return FAtualizar; }
     TOpcao* OpcaoSair() const { return FSair; }
     TBarraPesquisa* Barra() const { return FBarra; }
@@ -122,6 +102,11 @@ public:
     // Shows APagina, carrying the current member or relation where the target takes it;
     // AAtualizar also refreshes the page. A save running on the visible page is waited for.
     void MostrarPagina(TPagina* APagina, bool AAtualizar);
+    void Exibir(const QString& APagina, bool AAtualizar) override;
+    // Follows the route of the intent's destination; an intent never opens a page whose menu
+    // entry the session hides.
+    void Conduzir(const TIntencao& AIntencao, const std::optional<TSocioResumo>& ASocio) override;
+    bool PodeSeguir(TDestino ADestino) override;
     // Opens the page of the first restricted entry of AModulo, when the session allows it.
     void AbrirModulo(TModulo AModulo);
     // Shows exactly the entries the session allows.
@@ -129,8 +114,6 @@ public:
     // Whether the window may close: a page still saving is shown and waited for, then unsaved
     // pages are shown and confirmed one by one.
     bool PodeFechar();
-    // Whether a member being edited may be left (asks when the members page holds changes).
-    bool PodeSairDoCadastro();
     // Closes the window back to the login window with AMensagem as its notice; the dialogs open
     // over it are closed first.
     void VoltarParaEntrada(const QString& AMensagem);
@@ -153,6 +136,16 @@ protected:
     bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
 
 private:
+    const TItemMenu* Item(const TPagina* APagina) const;
+    const TItemMenu* ItemVisivel() const;
+    const TRota* Rota(TDestino ADestino) const;
+    // The member the visible page hands on, if it hands one.
+    std::optional<TSocioResumo> SocioAtual() const;
+    // Shows APagina and hands it AChegada with what the page left carries.
+    void Levar(TPagina* APagina, TChegada AChegada, bool AAtualizar);
+    // Whether the member being edited on ACadastro may be left: shows the page and asks when
+    // it holds changes.
+    bool PodeSairDoCadastro(TPagina* ACadastro);
     void OrganizarMenu();
     bool Tecla(QKeyEvent* AEvento);
 
@@ -163,6 +156,7 @@ private:
     TOpcao* FAtualizar;
     TOpcao* FSair;
     QList<TItemMenu> FItens;
+    QList<TRota> FRotas;
     TBarraPesquisa* FBarra;
     std::unique_ptr<TExecutor> FExecutor;
     std::unique_ptr<TExecutor> FProcura;

@@ -37,16 +37,14 @@ void TPagina::TratarFalha(const EErro& AErro) {
 }
 
 void TPagina::MostrarFalha(const EErro& AErro) {
-    MostrarErro(AErro);
+    MostrarErro(*FContexto->Dialogos(), AErro);
 }
 
 std::optional<TSocioResumo> TPagina::SocioAtual() const {
     return std::nullopt;
 }
 
-void TPagina::TrazerSocio(const TSocioResumo&) {}
-
-void TPagina::TrazerRelacao(const QString&) {}
+void TPagina::Receber(const TChegada&) {}
 
 QRect TPagina::AreaUtil() const {
     const int esquerda = Escala(28);

@@ -35,11 +35,6 @@ QString Quebrado(const QString& ATexto, const QFont& AFonte, const QRect& AArea)
     return linhas.join(QLatin1Char('\n'));
 }
 
-TFormPortaria::TExibicao& Exibicao() {
-    static TFormPortaria::TExibicao exibicao;
-    return exibicao;
-}
-
 } // namespace
 
 TFormPortaria::TFormPortaria(const TDefesoDaCidade& ADefeso, QWidget* APai)
@@ -89,14 +84,10 @@ TFormPortaria::TFormPortaria(const TDefesoDaCidade& ADefeso, QWidget* APai)
     FLista->setFocus();
 }
 
-void TFormPortaria::DefinirExibicao(TExibicao AExibicao) {
-    Exibicao() = std::move(AExibicao);
-}
-
-bool TFormPortaria::Pedir(const TDefesoDaCidade& ADefeso, TPortaria& APortaria, QWidget* APai) {
+bool TFormPortaria::Pedir(const TDefesoDaCidade& ADefeso, TPortaria& APortaria,
+                          IDialogos& ADialogos, QWidget* APai) {
     TFormPortaria form(ADefeso, APai);
-    const TExibicao& exibicao = Exibicao();
-    const int resultado = exibicao ? exibicao(form) : form.exec();
+    const int resultado = ADialogos.Executar(form);
     const TPortaria* escolhida = form.Escolhida();
     if (resultado != QDialog::Accepted || escolhida == nullptr)
         return false;

@@ -4,6 +4,7 @@
 // cards, one per ordinance and period.
 
 #include "entity/uDefeso.h"
+#include "platform/uDialogos.h"
 
 #include <QDialog>
 
@@ -17,13 +18,10 @@ class TFormPortaria : public QDialog {
 public:
     explicit TFormPortaria(const TDefesoDaCidade& ADefeso, QWidget* APai = nullptr);
 
-    // Runs the chooser modally; true and APortaria set when the user chose one.
-    static bool Pedir(const TDefesoDaCidade& ADefeso, TPortaria& APortaria,
+    // Runs the chooser modally through ADialogos; true and APortaria set when the user chose
+    // one.
+    static bool Pedir(const TDefesoDaCidade& ADefeso, TPortaria& APortaria, IDialogos& ADialogos,
                       QWidget* APai = nullptr);
-    // How Pedir runs the window (its result code); an empty function restores exec(). Tests
-    // set their own so no modal loop blocks.
-    using TExibicao = std::function<int(TFormPortaria& AForm)>;
-    static void DefinirExibicao(TExibicao AExibicao);
 
     // Selects row AIndice (-1: none) as a click does.
     void Escolher(int AIndice);

@@ -59,6 +59,11 @@ void TPaginaEntidade::Mostrar() {
         Abrir(AvisoPadrao());
 }
 
+void TPaginaEntidade::Receber(const TChegada& AChegada) {
+    if (AChegada.Intencao && AChegada.Intencao->Destino == TDestino::dsDefeso)
+        MostrarDefeso();
+}
+
 void TPaginaEntidade::MostrarDefeso() {
     FIrAoDefeso = !Pendente();
     if (FIrAoDefeso)
@@ -79,15 +84,16 @@ void TPaginaEntidade::BuscarPortaria() {
         // Escape reaches whichever widget has the focus, none of them in the disabled editor.
         qApp->installEventFilter(this);
     }
-    Executor().Executar([defeso = Contexto().Defeso(), cep] { return defeso->DaCidade(cep); },
-                        [this](const TDefesoDaCidade& ADefeso) {
-                            TerminarBusca();
-                            Editor()->setEnabled(true);
-                            Editor()->Avisar(AvisoPadrao());
-                            TPortaria portaria;
-                            if (TFormPortaria::Pedir(ADefeso, portaria, window()))
-                                Usar(portaria);
-                        });
+    Executor().Executar(
+        [defeso = Contexto().Defeso(), cep] { return defeso->DaCidade(cep); },
+        [this](const TDefesoDaCidade& ADefeso) {
+            TerminarBusca();
+            Editor()->setEnabled(true);
+            Editor()->Avisar(AvisoPadrao());
+            TPortaria portaria;
+            if (TFormPortaria::Pedir(ADefeso, portaria, *Contexto().Dialogos(), window()))
+                Usar(portaria);
+        });
 }
 
 void TPaginaEntidade::TerminarBusca() {
@@ -154,7 +160,8 @@ void TPaginaEntidade::Cancelou() {
 
 void TPaginaEntidade::EscolheuImagem(const QString& AArquivo) {
     if (Editor()->Pendente()) {
-        ::Avisar(QStringLiteral("Salve ou desfaça as alterações antes de trocar o logo."));
+        ::Avisar(*Contexto().Dialogos(),
+                 QStringLiteral("Salve ou desfaça as alterações antes de trocar o logo."));
         return;
     }
     const QByteArray bytes = TImagem::DoArquivo(AArquivo, 2);
@@ -174,8 +181,10 @@ void TPaginaEntidade::MostrarFalha(const EErro& AErro) {
 }
 
 void CapturarEntidade(const std::shared_ptr<ISessao>& ASessao,
+                      const std::shared_ptr<IDialogos>& ADialogos,
                       const std::function<void(QWidget* AJanela, const QString& ANome)>& AGravar) {
     TContexto contexto(ASessao);
+    contexto.DefinirDialogos(ADialogos);
     auto esperar = [](const std::function<bool()>& ACondicao) {
         const QDeadlineTimer prazo(20000);
         while (!ACondicao() && !prazo.hasExpired()) {

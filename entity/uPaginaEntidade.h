@@ -20,6 +20,8 @@ public:
 
     // Reloads unless the editor holds changes.
     void Mostrar() override;
+    // dsDefeso goes to the closed-season fields.
+    void Receber(const TChegada& AChegada) override;
     // Brings the closed-season fields into view (after a reload when nothing is pending).
     void MostrarDefeso();
     // Copies the ordinance into the record; nothing is stored until Save.
@@ -53,7 +55,8 @@ private:
 };
 
 // Offscreen pictures of the entity screens for the capture command: the page on its
-// closed-season tab and the ordinance chooser for the entity's city, as the session sees them.
-// AGravar writes one picture under the name given.
+// closed-season tab and the ordinance chooser for the entity's city, as the session sees them;
+// the page asks through ADialogos. AGravar writes one picture under the name given.
 void CapturarEntidade(const std::shared_ptr<ISessao>& ASessao,
+                      const std::shared_ptr<IDialogos>& ADialogos,
                       const std::function<void(QWidget* AJanela, const QString& ANome)>& AGravar);

@@ -3,22 +3,6 @@
 #include "app/uContexto.h"
 #include "ui/uMensagem.h"
 
-#include <QFileDialog>
-
-namespace {
-
-TPaginaEdicao::TEscolhaArquivo& EscolhaArquivo() {
-    static TPaginaEdicao::TEscolhaArquivo escolha;
-    return escolha;
-}
-
-QString EscolherPadrao(QWidget* APai) {
-    return QFileDialog::getOpenFileName(APai, QString(), QString(),
-                                        QStringLiteral("Imagens (*.jpg *.jpeg *.png)"));
-}
-
-} // namespace
-
 TPaginaEdicao::TPaginaEdicao(QWidget* APai, TContexto& AContexto, const QString& ATitulo,
                              const QString& ASubtitulo, const QString& ATituloImagem)
     : TPagina(APai, AContexto, ATitulo, ASubtitulo),
@@ -29,10 +13,6 @@ TPaginaEdicao::TPaginaEdicao(QWidget* APai, TContexto& AContexto, const QString&
     // A session refused during a postal-code lookup goes back to the login like any other.
     FEditor->AoFalhar = [this](const EErro& AErro) { return Contexto().SessaoRecusada(AErro); };
     OrganizarEditor();
-}
-
-void TPaginaEdicao::DefinirEscolhaArquivo(TEscolhaArquivo AEscolha) {
-    EscolhaArquivo() = std::move(AEscolha);
 }
 
 bool TPaginaEdicao::Pendente() const {
@@ -55,8 +35,9 @@ void TPaginaEdicao::ClicouSalvar() {
     }
     const QStringList problemas = registro->Problemas();
     if (!problemas.isEmpty() &&
-        !Confirmar(QStringLiteral("Confira antes de salvar:\n\n") +
-                   problemas.join(QLatin1Char('\n')) + QStringLiteral("\n\nSalvar assim mesmo?")))
+        !Confirmar(*Contexto().Dialogos(), QStringLiteral("Confira antes de salvar:\n\n") +
+                                               problemas.join(QLatin1Char('\n')) +
+                                               QStringLiteral("\n\nSalvar assim mesmo?")))
         return;
     FEditor->setEnabled(false);
     FEditor->Avisar(QStringLiteral("Salvando..."));
@@ -69,17 +50,19 @@ void TPaginaEdicao::ClicouSalvar() {
 }
 
 void TPaginaEdicao::ClicouCancelar() {
-    if (Pendente() && !Confirmar(QStringLiteral("Descartar o que foi alterado?")))
+    if (Pendente() &&
+        !Confirmar(*Contexto().Dialogos(), QStringLiteral("Descartar o que foi alterado?")))
         return;
     Cancelou();
 }
 
 void TPaginaEdicao::ClicouTrocar() {
-    const TEscolhaArquivo& escolha = EscolhaArquivo();
-    const QString arquivo = escolha ? escolha(this) : EscolherPadrao(this);
+    IDialogos& dialogos = *Contexto().Dialogos();
+    const QString arquivo =
+        dialogos.AbrirArquivo(this, QString(), QStringLiteral("Imagens (*.jpg *.jpeg *.png)"));
     if (arquivo.isEmpty())
         return;
-    Proteger([this, &arquivo] { EscolheuImagem(arquivo); });
+    Proteger(dialogos, [this, &arquivo] { EscolheuImagem(arquivo); });
 }
 
 void TPaginaEdicao::OrganizarEditor() {

@@ -24,15 +24,11 @@ public:
     // While a save runs.
     bool Ocupada() const override { return FGravando; }
 
-    // The buttons' actions (public so the flows can be driven directly).
+    // The buttons' actions (public so the flows can be driven directly). The picture file is
+    // chosen through the context's dialogs.
     void ClicouSalvar();
     void ClicouCancelar();
     void ClicouTrocar();
-
-    // How the picture file is chosen (empty: none); an empty function restores the standard
-    // open-file dialog. Tests set their own.
-    using TEscolhaArquivo = std::function<QString(QWidget* APai)>;
-    static void DefinirEscolhaArquivo(TEscolhaArquivo AEscolha);
 
 protected:
     // The work that stores the record; it runs on the page's runner, so it captures services

@@ -5,7 +5,6 @@
 #include "ui/uMensagem.h"
 
 #include <QActionGroup>
-#include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
@@ -104,11 +103,6 @@ bool CapsPelosLeds() {
 std::function<bool()>& LeitorCaps() {
     static std::function<bool()> leitor = CapsPelosLeds;
     return leitor;
-}
-
-TCampoCor::TEscolhaCor& EscolhaCor() {
-    static TCampoCor::TEscolhaCor escolha;
-    return escolha;
 }
 
 } // namespace
@@ -595,8 +589,8 @@ TCampoCor::TCampoCor(QWidget* APai, const QString& ACaption)
     Organizar();
 }
 
-void TCampoCor::DefinirEscolhaCor(TEscolhaCor AEscolha) {
-    EscolhaCor() = std::move(AEscolha);
+void TCampoCor::SetDialogos(std::shared_ptr<IDialogos> ADialogos) {
+    FDialogos = std::move(ADialogos);
 }
 
 void TCampoCor::SetTexto(const QString& ATexto) {
@@ -611,16 +605,8 @@ void TCampoCor::EscolherCor() {
     QColor cor;
     if (!CorDeHex(FEdicao->text(), cor))
         cor = CorBranca;
-    bool escolheu = false;
-    if (EscolhaCor()) {
-        escolheu = EscolhaCor()(cor);
-    } else {
-        const QColor escolhida = QColorDialog::getColor(cor, window());
-        escolheu = escolhida.isValid();
-        if (escolheu)
-            cor = escolhida;
-    }
-    if (!escolheu)
+    IDialogos& dialogos = FDialogos ? *FDialogos : *DialogosPadrao();
+    if (!dialogos.EscolherCor(cor, window()))
         return;
     // Set quietly, then one AoMudar for the choice.
     FQuieto = true;

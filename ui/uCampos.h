@@ -4,11 +4,13 @@
 // several), and the variants for passwords, masked digits, drop-down choices, numbers and
 // colours.
 
+#include "platform/uDialogos.h"
 #include "ui/uComponentes.h"
 
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QMenu;
@@ -251,10 +253,8 @@ public:
     // Opens the colour dialog as a click on the swatch does.
     void EscolherCor();
 
-    // How a colour is picked (true and ACor set when one was chosen); an empty one restores
-    // the standard dialog. Tests set their own.
-    using TEscolhaCor = std::function<bool(QColor& ACor)>;
-    static void DefinirEscolhaCor(TEscolhaCor AEscolha);
+    // The dialogs the swatch opens the colour dialog through; none: the standard ones.
+    void SetDialogos(std::shared_ptr<IDialogos> ADialogos);
 
 protected:
     int MargemDireita() const override;
@@ -264,5 +264,6 @@ private:
     void Mudou();
 
     TAmostra* FAmostra;
+    std::shared_ptr<IDialogos> FDialogos;
     bool FQuieto = false;
 };

@@ -3,8 +3,11 @@
 #include "platform/uErro.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
 
@@ -56,12 +59,56 @@ TApresentador DefinirApresentador(TApresentador AApresentador) {
     return anterior;
 }
 
+bool TDialogos::Mensagem(TCaixa ACaixa, const QString& ATexto) {
+    return Apresentador()(ACaixa, ATexto);
+}
+
+bool TDialogos::EscolherCor(QColor& ACor, QWidget* APai) {
+    const QColor escolhida = QColorDialog::getColor(ACor, APai);
+    if (!escolhida.isValid())
+        return false;
+    ACor = escolhida;
+    return true;
+}
+
+QString TDialogos::AbrirArquivo(QWidget* APai, const QString& ATitulo, const QString& AFiltro) {
+    return QFileDialog::getOpenFileName(APai, ATitulo, QString(), AFiltro);
+}
+
+QString TDialogos::SalvarArquivo(QWidget* APai, const QString& ATitulo, const QString& ASugerido,
+                                 const QString& AFiltro) {
+    return QFileDialog::getSaveFileName(APai, ATitulo, ASugerido, AFiltro);
+}
+
+bool TDialogos::Imprimir(QPrinter& AImpressora, QWidget* APai) {
+    QPrintDialog dialogo(&AImpressora, APai);
+    dialogo.setWindowTitle(QStringLiteral("Imprimir"));
+    return dialogo.exec() == QDialog::Accepted;
+}
+
+int TDialogos::Executar(QDialog& AJanela) {
+    return AJanela.exec();
+}
+
+const std::shared_ptr<IDialogos>& DialogosPadrao() {
+    static const std::shared_ptr<IDialogos> padrao = std::make_shared<TDialogos>();
+    return padrao;
+}
+
+void Avisar(IDialogos& ADialogos, const QString& ATexto) {
+    ADialogos.Mensagem(TCaixa::Aviso, ATexto);
+}
+
 void Avisar(const QString& ATexto) {
-    Apresentador()(TCaixa::Aviso, ATexto);
+    Avisar(*DialogosPadrao(), ATexto);
+}
+
+bool Confirmar(IDialogos& ADialogos, const QString& ATexto) {
+    return ADialogos.Mensagem(TCaixa::Pergunta, ATexto);
 }
 
 bool Confirmar(const QString& ATexto) {
-    return Apresentador()(TCaixa::Pergunta, ATexto);
+    return Confirmar(*DialogosPadrao(), ATexto);
 }
 
 std::pair<QString, bool> TextoDoErro(std::exception_ptr AErro) {
@@ -84,31 +131,43 @@ std::pair<QString, bool> TextoDoErro(std::exception_ptr AErro) {
     return {Inesperado, false};
 }
 
-void MostrarErro(std::exception_ptr AErro) {
+void MostrarErro(IDialogos& ADialogos, std::exception_ptr AErro) {
     try {
         const auto [texto, aviso] = TextoDoErro(AErro);
-        Apresentador()(aviso ? TCaixa::Aviso : TCaixa::Erro, texto);
+        ADialogos.Mensagem(aviso ? TCaixa::Aviso : TCaixa::Erro, texto);
     } catch (...) {
         // The last line of defence has nowhere further to report to.
     }
 }
 
-void MostrarErro(const std::exception& AErro) {
+void MostrarErro(IDialogos& ADialogos, const std::exception& AErro) {
     try {
         if (const auto* erro = dynamic_cast<const EErro*>(&AErro)) {
-            MostrarErro(std::make_exception_ptr(*erro));
+            MostrarErro(ADialogos, std::make_exception_ptr(*erro));
             return;
         }
-        MostrarErro(std::make_exception_ptr(std::runtime_error(AErro.what())));
+        MostrarErro(ADialogos, std::make_exception_ptr(std::runtime_error(AErro.what())));
     } catch (...) {
     }
 }
 
-void Proteger(const std::function<void()>& AAcao) {
+void MostrarErro(std::exception_ptr AErro) {
+    MostrarErro(*DialogosPadrao(), std::move(AErro));
+}
+
+void MostrarErro(const std::exception& AErro) {
+    MostrarErro(*DialogosPadrao(), AErro);
+}
+
+void Proteger(IDialogos& ADialogos, const std::function<void()>& AAcao) {
     try {
         if (AAcao)
             AAcao();
     } catch (...) {
-        MostrarErro(std::current_exception());
+        MostrarErro(ADialogos, std::current_exception());
     }
+}
+
+void Proteger(const std::function<void()>& AAcao) {
+    Proteger(*DialogosPadrao(), AAcao);
 }

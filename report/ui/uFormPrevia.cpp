@@ -4,6 +4,7 @@
 #include "ui/uTema.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -24,6 +25,45 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The standard dialogs of a preview window: Qt's, and warnings titled like the window.
+class TDialogosPrevia : public IDialogos {
+public:
+    explicit TDialogosPrevia(QWidget* AJanela) : FJanela(AJanela) {}
+
+    bool Mensagem(TCaixa ACaixa, const QString& ATexto) override {
+        if (ACaixa == TCaixa::Pergunta)
+            return QMessageBox::question(FJanela, QStringLiteral("Visualização"), ATexto) ==
+                   QMessageBox::Yes;
+        if (ACaixa == TCaixa::Erro)
+            QMessageBox::critical(FJanela, QStringLiteral("Visualização"), ATexto);
+        else
+            QMessageBox::warning(FJanela, QStringLiteral("Visualização"), ATexto);
+        return true;
+    }
+    bool EscolherCor(QColor& ACor, QWidget* APai) override {
+        const QColor escolhida = QColorDialog::getColor(ACor, APai);
+        if (escolhida.isValid())
+            ACor = escolhida;
+        return escolhida.isValid();
+    }
+    QString AbrirArquivo(QWidget* APai, const QString& ATitulo, const QString& AFiltro) override {
+        return QFileDialog::getOpenFileName(APai, ATitulo, QString(), AFiltro);
+    }
+    QString SalvarArquivo(QWidget* APai, const QString& ATitulo, const QString& ASugerido,
+                          const QString& AFiltro) override {
+        return QFileDialog::getSaveFileName(APai, ATitulo, ASugerido, AFiltro);
+    }
+    bool Imprimir(QPrinter& AImpressora, QWidget* APai) override {
+        QPrintDialog dialogo(&AImpressora, APai);
+        dialogo.setWindowTitle(QStringLiteral("Imprimir"));
+        return dialogo.exec() == QDialog::Accepted;
+    }
+    int Executar(QDialog& AJanela) override { return AJanela.exec(); }
+
+private:
+    QWidget* FJanela;
+};
 
 constexpr double ZoomMinimo = 0.1;
 constexpr double ZoomMaximo = 8;
@@ -120,18 +160,7 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    AoPedirArquivoPdf = [this](const QString& ASugerido) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar PDF"), ASugerido,
-                                            QStringLiteral("Documentos PDF (*.pdf)"));
-    };
-    AoConfirmarImpressao = [this](QPrinter& AImpressora) {
-        QPrintDialog dialogo(&AImpressora, this);
-        dialogo.setWindowTitle(QStringLiteral("Imprimir"));
-        return dialogo.exec() == QDialog::Accepted;
-    };
-    AoMostrarErro = [this](const QString& AMensagem) {
-        QMessageBox::warning(this, QStringLiteral("Visualização"), AMensagem);
-    };
+    SetDialogos(nullptr);
 
     auto* barra = new QWidget(this);
     barra->setObjectName(QStringLiteral("barraPrevia"));
@@ -249,10 +278,16 @@ TFormPrevia::TFormPrevia(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, Q
 
 TFormPrevia::~TFormPrevia() = default;
 
-void TFormPrevia::Mostrar(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, QWidget* AParent) {
+void TFormPrevia::Mostrar(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos, QWidget* AParent,
+                          std::shared_ptr<IDialogos> ADialogos) {
     TFormPrevia janela(ARelatorio, AOcultos, AParent);
+    janela.SetDialogos(std::move(ADialogos));
     janela.setWindowState(janela.windowState() | Qt::WindowMaximized);
-    janela.exec();
+    janela.Dialogos().Executar(janela);
+}
+
+void TFormPrevia::SetDialogos(std::shared_ptr<IDialogos> ADialogos) {
+    FDialogos = ADialogos ? std::move(ADialogos) : std::make_shared<TDialogosPrevia>(this);
 }
 
 QToolButton* TFormPrevia::Botao(TBotaoPrevia ABotao, const QString& ATexto, const QString& ADica,
@@ -288,8 +323,7 @@ void TFormPrevia::Proteger(const std::function<void()>& AAcao) {
 }
 
 void TFormPrevia::Erro(const QString& AMensagem) {
-    if (AoMostrarErro)
-        AoMostrarErro(AMensagem);
+    FDialogos->Mensagem(TCaixa::Aviso, AMensagem);
 }
 
 void TFormPrevia::IrPara(int APagina) {
@@ -469,7 +503,7 @@ void TFormPrevia::Imprimir() {
     impressora.setDocName(FRelatorio.Nome.isEmpty() ? QStringLiteral("Relatório")
                                                     : FRelatorio.Nome);
     impressora.setFullPage(false);
-    if (!AoConfirmarImpressao || !AoConfirmarImpressao(impressora))
+    if (!FDialogos->Imprimir(impressora, this))
         return;
     FRelatorio.Imprimir(impressora);
 }
@@ -486,7 +520,8 @@ void TFormPrevia::ExportarPdf() {
     if (pasta.isEmpty())
         pasta = QDir::homePath();
     const QString sugerido = QDir(pasta).filePath(nome + QStringLiteral(".pdf"));
-    QString arquivo = AoPedirArquivoPdf ? AoPedirArquivoPdf(sugerido) : QString();
+    QString arquivo = FDialogos->SalvarArquivo(this, QStringLiteral("Exportar PDF"), sugerido,
+                                               QStringLiteral("Documentos PDF (*.pdf)"));
     if (arquivo.isEmpty())
         return;
     if (!arquivo.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))

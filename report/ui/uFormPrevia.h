@@ -3,6 +3,7 @@
 // The preview window of a prepared report: print, export to PDF, zoom, find and page
 // navigation. Modal and maximised when shown with Mostrar. Any button can be hidden.
 
+#include "platform/uDialogos.h"
 #include "report/uRelatorio.h"
 
 #include <QDialog>
@@ -13,6 +14,7 @@
 #include <QRectF>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -57,15 +59,16 @@ public:
                          QWidget* AParent = nullptr);
     ~TFormPrevia() override;
 
-    // Opens the window modally and maximised.
+    // Opens the window modally and maximised; ADialogos as for SetDialogos, and the window
+    // itself runs through them.
     static void Mostrar(const TRelatorio& ARelatorio, TBotoesPrevia AOcultos = {},
-                        QWidget* AParent = nullptr);
+                        QWidget* AParent = nullptr, std::shared_ptr<IDialogos> ADialogos = {});
 
-    // Seams for the dialogs (tests replace them): the PDF file to write (empty: cancelled),
-    // the print dialog (false: cancelled), and how an error is shown.
-    std::function<QString(const QString& ASugerido)> AoPedirArquivoPdf;
-    std::function<bool(QPrinter& AImpressora)> AoConfirmarImpressao;
-    std::function<void(const QString& AMensagem)> AoMostrarErro;
+    // What the window asks through: the PDF file to write (empty: cancelled), the print dialog
+    // (false: cancelled) and its error messages (warning boxes). None: the window's own
+    // standard dialogs.
+    void SetDialogos(std::shared_ptr<IDialogos> ADialogos);
+    IDialogos& Dialogos() const { return *FDialogos; }
 
     int PaginaAtual() const { return FPagina; } // 0-based
     int TotalPaginas() const;
@@ -106,6 +109,7 @@ private:
 
     const TRelatorio& FRelatorio;
     TBotoesPrevia FOcultos;
+    std::shared_ptr<IDialogos> FDialogos;
     int FPagina = 0;
     double FZoom = 1;
     bool FAjustado = false;

@@ -1,5 +1,7 @@
 #include "app/uContexto.h"
 #include "backend/uZuviApi.h"
+#include "tests/apoio/uDialogosTeste.h"
+#include "ui/uMensagem.h"
 
 #include <QUrl>
 #include <QtTest>
@@ -78,12 +80,23 @@ private slots:
         QCOMPARE(avisos, recusada ? QStringList{mensagem} : QStringList{});
     }
 
+    // The standard dialogs until a set is given; none restores them.
+    void dialogos() {
+        TContexto contexto(std::make_shared<TSessao>(nullptr, TCredencial{}, QString()));
+        QCOMPARE(contexto.Dialogos(), DialogosPadrao());
+        const auto proprios = std::make_shared<TDialogosTeste>();
+        contexto.DefinirDialogos(proprios);
+        QCOMPARE(contexto.Dialogos(), std::static_pointer_cast<IDialogos>(proprios));
+        contexto.DefinirDialogos(nullptr);
+        QCOMPARE(contexto.Dialogos(), DialogosPadrao());
+    }
+
     void recusaSemMensagemVoltaAoLogin() {
         auto api = std::make_shared<TZuviApi>(
             QStringLiteral("https://zuvi.teste"), QString(),
             [](const TConfiguracaoHttp&) { return std::make_shared<TTransporteRecusa>(); });
-        const TCredencial credencial = api->Entrar(
-            QStringLiteral("colonia"), QStringLiteral("ana"), QStringLiteral("segredo"));
+        const TCredencial credencial = api->Entrar(QStringLiteral("colonia"), QStringLiteral("ana"),
+                                                   QStringLiteral("segredo"));
         TContexto contexto(std::make_shared<TSessao>(api->Vinculada(), credencial, QString()));
         QStringList avisos;
         contexto.AoRecusarSessao = [&](const QString& AMensagem) { avisos << AMensagem; };

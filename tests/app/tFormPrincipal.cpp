@@ -6,6 +6,7 @@
 #include "entity/uFormPortaria.h"
 #include "entity/uPaginaEntidade.h"
 #include "records/uModelos.h"
+#include "tests/apoio/uDialogosTeste.h"
 #include "tests/apoio/uServidorLocal.h"
 #include "tests/server/apoio/uServidorTeste.h"
 #include "ui/uComponentes.h"
@@ -23,22 +24,28 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(TPaginaId)
-
 namespace {
 
 // A page that has what the real pages will have: a member, a relation, unsaved changes, an
 // edit field; and that notes what the window hands it.
 class TPaginaTeste : public TPagina {
 public:
-    TPaginaTeste(QWidget* APai, TContexto& AContexto, const QString& ATitulo)
-        : TPagina(APai, AContexto, ATitulo, QStringLiteral("teste")), FEdicao(new QLineEdit(this)) {
+    TPaginaTeste(QWidget* APai, TContexto& AContexto, const QString& ATitulo,
+                 INavegador& ANavegador)
+        : TPagina(APai, AContexto, ATitulo, QStringLiteral("teste")), FNavegador(&ANavegador),
+          FEdicao(new QLineEdit(this)) {
         FEdicao->setGeometry(40, 120, 200, 30);
     }
     std::optional<TSocioResumo> SocioAtual() const override { return FSocio; }
-    void TrazerSocio(const TSocioResumo& ASocio) override { FTrazido = ASocio.Id; }
     QString RelacaoAtual() const override { return FRelacao; }
-    void TrazerRelacao(const QString& ATitulo) override { FRelacaoTrazida = ATitulo; }
+    void Receber(const TChegada& AChegada) override {
+        if (AChegada.Intencao)
+            FIntencoes << *AChegada.Intencao;
+        if (AChegada.Socio)
+            FTrazido = AChegada.Socio->Id;
+        if (AChegada.Relacao)
+            FRelacaoTrazida = *AChegada.Relacao;
+    }
     bool Pendente() const override { return FPendente; }
     void Mostrar() override { ++FMostrada; }
 
@@ -48,6 +55,8 @@ public:
     int FMostrada = 0;
     std::optional<QString> FTrazido;
     std::optional<QString> FRelacaoTrazida;
+    QList<TIntencao> FIntencoes;
+    INavegador* FNavegador;
     QLineEdit* FEdicao;
 };
 
@@ -55,13 +64,13 @@ QList<TDefinicaoPagina> PaginasDeTeste() {
     QList<TDefinicaoPagina> paginas = PaginasDoPrograma();
     for (TDefinicaoPagina& definicao : paginas)
         definicao.Criar = [titulo = definicao.Titulo](QWidget* APai, TContexto& AContexto,
-                                                      TFormPrincipal&) -> TPagina* {
-            return new TPaginaTeste(APai, AContexto, titulo);
+                                                      INavegador& ANavegador) -> TPagina* {
+            return new TPaginaTeste(APai, AContexto, titulo, ANavegador);
         };
     return paginas;
 }
 
-TPaginaTeste* Teste(TFormPrincipal& AJanela, TPaginaId AId) {
+TPaginaTeste* Teste(TFormPrincipal& AJanela, const QString& AId) {
     return static_cast<TPaginaTeste*>(AJanela.Pagina(AId));
 }
 
@@ -93,30 +102,27 @@ TSocioResumo Socio(const QString& AId) {
     return socio;
 }
 
-// The answers the message boxes give, and what they asked.
-struct TCaixas {
-    QList<bool> Respostas;
-    QStringList Perguntas;
-    QStringList Avisos;
-    TApresentador Anterior;
-    TCaixas() {
-        Anterior = DefinirApresentador([this](TCaixa ACaixa, const QString& ATexto) {
-            if (ACaixa == TCaixa::Pergunta) {
-                Perguntas << ATexto;
-                return Respostas.isEmpty() ? false : Respostas.takeFirst();
-            }
-            Avisos << ATexto;
-            return true;
-        });
-    }
-    ~TCaixas() { DefinirApresentador(Anterior); }
-};
+// The window's dialogs replaced by a test set; unanswered questions get No.
+std::shared_ptr<TDialogosTeste> DialogosDe(TFormPrincipal& AJanela) {
+    auto dialogos = std::make_shared<TDialogosTeste>();
+    dialogos->Padrao = false;
+    AJanela.Contexto().DefinirDialogos(dialogos);
+    return dialogos;
+}
 
 // Lets every background task end and delivers what it posted.
 void Assentar() {
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::sendPostedEvents();
 }
+
+// The ids of the program's pages.
+const QString PgInicio = QStringLiteral("inicio");
+const QString PgSocios = QStringLiteral("socios");
+const QString PgMensalidades = QStringLiteral("mensalidades");
+const QString PgListas = QStringLiteral("listas");
+const QString PgDocumentos = QStringLiteral("documentos");
+const QString PgEntidade = QStringLiteral("entidade");
 
 const QString Descartar = QStringLiteral("Há alterações que não foram salvas. Sair e descartar?");
 const QString Expirou = QStringLiteral("Sua sessão expirou. Entre novamente.");
@@ -161,7 +167,7 @@ struct TJanelaReal {
                                                            {"dados", Configuracoes()}}}));
         Janela = std::make_unique<TFormPrincipal>(nullptr, Sessao);
         Janela->show();
-        Entidade = static_cast<TPaginaEntidade*>(Janela->Pagina(TPaginaId::pgEntidade));
+        Entidade = static_cast<TPaginaEntidade*>(Janela->Pagina(PgEntidade));
         Janela->MostrarPagina(Entidade, true);
     }
     ~TJanelaReal() {
@@ -241,7 +247,7 @@ private slots:
         TFormPrincipal janela(nullptr, SessaoDe(perfil, permissoes), PaginasDeTeste());
         janela.show();
         QCOMPARE(Visiveis(janela), menu);
-        QCOMPARE(janela.PaginaVisivel(), janela.Pagina(TPaginaId::pgInicio));
+        QCOMPARE(janela.PaginaVisivel(), janela.Inicio());
         // The visible entries are stacked without gaps, one slot each.
         int y = Escala(104);
         for (const TFormPrincipal::TItemMenu& item : janela.Itens()) {
@@ -254,7 +260,7 @@ private slots:
         // A module the session does not allow does not open.
         janela.AbrirModulo(TModulo::mdMensalidades);
         const bool mensalidades = menu.contains(QStringLiteral("Mensalidades"));
-        QCOMPARE(janela.PaginaVisivel() == janela.Pagina(TPaginaId::pgMensalidades), mensalidades);
+        QCOMPARE(janela.PaginaVisivel() == janela.Pagina(PgMensalidades), mensalidades);
     }
 
     void permissoesDoServidor_data() {
@@ -331,41 +337,40 @@ private slots:
     }
 
     void trocarDePagina_data() {
-        QTest::addColumn<TPaginaId>("origem");
+        QTest::addColumn<QString>("origem");
         QTest::addColumn<QString>("socio"); // member chosen on the origin page
         QTest::addColumn<QString>("relacao");
-        QTest::addColumn<TPaginaId>("destino");
+        QTest::addColumn<QString>("destino");
         QTest::addColumn<QString>("socioTrazido"); // "-": none handed over
         QTest::addColumn<QString>("relacaoTrazida");
-        using enum TPaginaId;
-        QTest::newRow("sócio escolhido vai para mensalidades") << pgSocios << "s1"
-                                                               << "" << pgMensalidades << "s1"
+        QTest::newRow("sócio escolhido vai para mensalidades") << PgSocios << "s1"
+                                                               << "" << PgMensalidades << "s1"
                                                                << "-";
-        QTest::newRow("sócio de mensalidades fica lá") << pgMensalidades << "s2"
-                                                       << "" << pgSocios << "-"
+        QTest::newRow("sócio de mensalidades fica lá") << PgMensalidades << "s2"
+                                                       << "" << PgSocios << "-"
                                                        << "-";
-        QTest::newRow("sem sócio escolhido") << pgSocios << ""
-                                             << "" << pgMensalidades << "-"
+        QTest::newRow("sem sócio escolhido") << PgSocios << ""
+                                             << "" << PgMensalidades << "-"
                                              << "-";
-        QTest::newRow("outra página não leva sócio") << pgDocumentos << "s3"
-                                                     << "" << pgMensalidades << "-"
+        QTest::newRow("outra página não leva sócio") << PgDocumentos << "s3"
+                                                     << "" << PgMensalidades << "-"
                                                      << "-";
-        QTest::newRow("relação vai para listas") << pgSocios << "s1"
-                                                 << "Aniversariantes do mês" << pgListas << "-"
+        QTest::newRow("relação vai para listas") << PgSocios << "s1"
+                                                 << "Aniversariantes do mês" << PgListas << "-"
                                                  << "Aniversariantes do mês";
-        QTest::newRow("todos os sócios vão para listas") << pgSocios << ""
-                                                         << "" << pgListas << "-"
+        QTest::newRow("todos os sócios vão para listas") << PgSocios << ""
+                                                         << "" << PgListas << "-"
                                                          << "";
         QTest::newRow("de mensalidades para listas não leva relação")
-            << pgMensalidades << "s2"
-            << "Devedores" << pgListas << "-"
+            << PgMensalidades << "s2"
+            << "Devedores" << PgListas << "-"
             << "-";
     }
     void trocarDePagina() {
-        QFETCH(TPaginaId, origem);
+        QFETCH(QString, origem);
         QFETCH(QString, socio);
         QFETCH(QString, relacao);
-        QFETCH(TPaginaId, destino);
+        QFETCH(QString, destino);
         QFETCH(QString, socioTrazido);
         QFETCH(QString, relacaoTrazida);
         TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
@@ -391,6 +396,144 @@ private slots:
         }
     }
 
+    void conduzir_data() {
+        QTest::addColumn<QStringList>("permissoes");
+        QTest::addColumn<QString>("origem");
+        QTest::addColumn<QString>("socio"); // member chosen on the origin page
+        QTest::addColumn<bool>("pendente"); // the members page holds changes
+        QTest::addColumn<int>("destino");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("escolhido"); // member chosen with the intent
+        QTest::addColumn<QList<bool>>("respostas");
+        QTest::addColumn<QString>("visivel");
+        QTest::addColumn<bool>("recebida");        // the target page got the intent
+        QTest::addColumn<QString>("socioTrazido"); // "-": none
+        QTest::addColumn<bool>("atualizada");
+        using enum TDestino;
+        const QString nenhum;
+        QTest::newRow("início") << Todas << PgDocumentos << nenhum << false << int(dsInicio)
+                                << nenhum << nenhum << QList<bool>{} << PgInicio << true << "-"
+                                << true;
+        QTest::newRow("ficha do sócio escolhido")
+            << Todas << PgInicio << nenhum << false << int(dsFicha) << nenhum << "s9"
+            << QList<bool>{} << PgSocios << true << "s9" << false;
+        QTest::newRow("ficha com cadastro pendente, descarta")
+            << Todas << PgInicio << nenhum << true << int(dsFicha) << nenhum << "s9"
+            << QList<bool>{true} << PgSocios << true << "s9" << false;
+        QTest::newRow("novo sócio com cadastro pendente, fica")
+            << Todas << PgInicio << nenhum << true << int(dsNovoSocio) << nenhum << nenhum
+            << QList<bool>{false} << PgSocios << false << "-" << false;
+        QTest::newRow("editar leva o sócio de mensalidades")
+            << Todas << PgMensalidades << "s2" << false << int(dsEditarSocio) << nenhum << nenhum
+            << QList<bool>{} << PgSocios << true << "s2" << false;
+        QTest::newRow("editar sem sócio atual")
+            << Todas << PgDocumentos << "s3" << false << int(dsEditarSocio) << nenhum << nenhum
+            << QList<bool>{} << PgSocios << true << "-" << false;
+        QTest::newRow("relação") << Todas << PgInicio << nenhum << false << int(dsRelacao)
+                                 << "Aniversariantes do mês" << nenhum << QList<bool>{} << PgSocios
+                                 << true << "-" << false;
+        QTest::newRow("documento para o sócio de sócios")
+            << Todas << PgSocios << "s1" << false << int(dsDocumento) << "Procuração" << nenhum
+            << QList<bool>{} << PgDocumentos << true << "s1" << true;
+        QTest::newRow("mensalidades leva o sócio de sócios")
+            << Todas << PgSocios << "s1" << false << int(dsMensalidades) << nenhum << nenhum
+            << QList<bool>{} << PgMensalidades << true << "s1" << true;
+        QTest::newRow("taxas com mensalidades à vista")
+            << Todas << PgMensalidades << "s2" << false << int(dsTaxas) << nenhum << nenhum
+            << QList<bool>{} << PgMensalidades << true << "-" << false;
+        QTest::newRow("defeso") << Todas << PgInicio << nenhum << false << int(dsDefeso) << nenhum
+                                << nenhum << QList<bool>{} << PgEntidade << true << "-" << false;
+        QTest::newRow("página que a sessão esconde")
+            << QStringList{"representados.ler"} << PgSocios << "s1" << false << int(dsMensalidades)
+            << nenhum << nenhum << QList<bool>{} << PgSocios << false << "-" << false;
+    }
+    void conduzir() {
+        QFETCH(QStringList, permissoes);
+        QFETCH(QString, origem);
+        QFETCH(QString, socio);
+        QFETCH(bool, pendente);
+        QFETCH(int, destino);
+        QFETCH(QString, titulo);
+        QFETCH(QString, escolhido);
+        QFETCH(QList<bool>, respostas);
+        QFETCH(QString, visivel);
+        QFETCH(bool, recebida);
+        QFETCH(QString, socioTrazido);
+        QFETCH(bool, atualizada);
+        TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("operador"), permissoes),
+                              PaginasDeTeste());
+        const auto caixas = DialogosDe(janela);
+        caixas->Respostas = respostas;
+        janela.show();
+        TPaginaTeste* de = Teste(janela, origem);
+        if (!socio.isEmpty())
+            de->FSocio = Socio(socio);
+        Teste(janela, PgSocios)->FPendente = pendente;
+        janela.MostrarPagina(de, false);
+        TPaginaTeste* para = Teste(janela, visivel);
+        const int mostrada = para->FMostrada;
+
+        TIntencao intencao;
+        intencao.Destino = TDestino(destino);
+        intencao.Titulo = titulo;
+        janela.Conduzir(intencao, escolhido.isEmpty() ? std::optional<TSocioResumo>()
+                                                      : std::optional(Socio(escolhido)));
+        QCOMPARE(janela.PaginaVisivel(), para);
+        QCOMPARE(caixas->Perguntas().size(), respostas.size());
+        for (const QString& pergunta : caixas->Perguntas())
+            QCOMPARE(
+                pergunta,
+                QStringLiteral("Há um cadastro com alterações que não foram salvas. Descartar?"));
+        QCOMPARE(para->FIntencoes.size(), recebida ? 1 : 0);
+        if (recebida) {
+            QCOMPARE(int(para->FIntencoes.first().Destino), destino);
+            QCOMPARE(para->FIntencoes.first().Titulo, titulo);
+        }
+        QCOMPARE(para->FTrazido.value_or(QStringLiteral("-")), socioTrazido);
+        QCOMPARE(para->FMostrada, mostrada + (atualizada ? 1 : 0));
+    }
+
+    // Every destination leads to a page of the menu, so an intent never falls into nothing.
+    void rotas() {
+        QStringList ids;
+        for (const TDefinicaoPagina& definicao : PaginasDoPrograma())
+            ids << definicao.Id;
+        QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
+        const QList<TRota> rotas = RotasDoPrograma();
+        for (int d = int(TDestino::dsInicio); d <= int(TDestino::dsUsuarios); ++d) {
+            int achadas = 0;
+            for (const TRota& rota : rotas)
+                if (rota.Destino == TDestino(d)) {
+                    ++achadas;
+                    QVERIFY2(ids.contains(rota.Pagina), qPrintable(rota.Pagina));
+                }
+            QCOMPARE(achadas, 1);
+        }
+    }
+
+    // The program's own pages carry the header of their definition; a page gets the window as
+    // its navigator.
+    void paginasDoPrograma() {
+        TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas));
+        const QList<TDefinicaoPagina> definicoes = PaginasDoPrograma();
+        QCOMPARE(janela.Itens().size(), definicoes.size());
+        for (int i = 0; i < definicoes.size(); ++i) {
+            const TFormPrincipal::TItemMenu& item = janela.Itens().at(i);
+            QCOMPARE(item.Opcao->Caption(), definicoes[i].Caption);
+            QCOMPARE(item.Pagina->Titulo()->text(), definicoes[i].Titulo);
+            QCOMPARE(item.Pagina->Subtitulo()->text(), definicoes[i].Subtitulo);
+            QCOMPARE(janela.Pagina(definicoes[i].Id), item.Pagina);
+        }
+
+        TFormPrincipal teste(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        teste.show();
+        TPaginaTeste* inicio = Teste(teste, PgInicio);
+        QCOMPARE(inicio->FNavegador, static_cast<INavegador*>(&teste));
+        inicio->FNavegador->Exibir(PgListas, true);
+        QCOMPARE(teste.PaginaVisivel(), teste.Pagina(PgListas));
+        QCOMPARE(Teste(teste, PgListas)->FMostrada, 1);
+    }
+
     void cliqueNoMenu() {
         TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
         janela.show();
@@ -410,7 +553,7 @@ private slots:
         inicio->setFocus(Qt::TabFocusReason);
         // A mouse click moves the focus to the chosen entry.
         QTest::mouseClick(mensalidades, Qt::LeftButton);
-        QCOMPARE(janela.PaginaVisivel(), janela.Pagina(TPaginaId::pgMensalidades));
+        QCOMPARE(janela.PaginaVisivel(), janela.Pagina(PgMensalidades));
         QCOMPARE(QApplication::focusWidget(), mensalidades);
         QVERIFY(!inicio->hasFocus());
         // The keyboard goes on as before: Tab and Shift+Tab move the focus, Enter chooses.
@@ -420,44 +563,42 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), mensalidades);
         inicio->setFocus(Qt::TabFocusReason);
         QTest::keyClick(inicio, Qt::Key_Return);
-        QCOMPARE(janela.PaginaVisivel(), janela.Pagina(TPaginaId::pgInicio));
+        QCOMPARE(janela.PaginaVisivel(), janela.Pagina(PgInicio));
         QCOMPARE(QApplication::focusWidget(), inicio);
     }
 
     void fechar_data() {
-        QTest::addColumn<QList<TPaginaId>>("pendentes");
+        QTest::addColumn<QStringList>("pendentes");
         QTest::addColumn<QList<bool>>("respostas");
         QTest::addColumn<int>("perguntas");
         QTest::addColumn<bool>("fecha");
-        QTest::addColumn<TPaginaId>("visivel");
-        using enum TPaginaId;
-        QTest::newRow("nada pendente")
-            << QList<TPaginaId>{} << QList<bool>{} << 0 << true << pgInicio;
-        QTest::newRow("descarta") << QList<TPaginaId>{pgSocios} << QList<bool>{true} << 1 << true
-                                  << pgSocios;
+        QTest::addColumn<QString>("visivel");
+        QTest::newRow("nada pendente") << QStringList{} << QList<bool>{} << 0 << true << PgInicio;
+        QTest::newRow("descarta") << QStringList{PgSocios} << QList<bool>{true} << 1 << true
+                                  << PgSocios;
         QTest::newRow("não descarta")
-            << QList<TPaginaId>{pgSocios} << QList<bool>{false} << 1 << false << pgSocios;
+            << QStringList{PgSocios} << QList<bool>{false} << 1 << false << PgSocios;
         QTest::newRow("duas, a segunda segura")
-            << QList<TPaginaId>{pgSocios, pgEntidade} << QList<bool>{true, false} << 2 << false
-            << pgEntidade;
-        QTest::newRow("duas, a primeira segura") << QList<TPaginaId>{pgSocios, pgEntidade}
-                                                 << QList<bool>{false} << 1 << false << pgSocios;
+            << QStringList{PgSocios, PgEntidade} << QList<bool>{true, false} << 2 << false
+            << PgEntidade;
+        QTest::newRow("duas, a primeira segura")
+            << QStringList{PgSocios, PgEntidade} << QList<bool>{false} << 1 << false << PgSocios;
     }
     void fechar() {
-        QFETCH(QList<TPaginaId>, pendentes);
+        QFETCH(QStringList, pendentes);
         QFETCH(QList<bool>, respostas);
         QFETCH(int, perguntas);
         QFETCH(bool, fecha);
-        QFETCH(TPaginaId, visivel);
-        TCaixas caixas;
-        caixas.Respostas = respostas;
+        QFETCH(QString, visivel);
         TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        const auto caixas = DialogosDe(janela);
+        caixas->Respostas = respostas;
         janela.show();
-        for (TPaginaId id : pendentes)
+        for (const QString& id : pendentes)
             Teste(janela, id)->FPendente = true;
         janela.OpcaoSair()->Clicar();
-        QCOMPARE(caixas.Perguntas.size(), perguntas);
-        for (const QString& pergunta : caixas.Perguntas)
+        QCOMPARE(caixas->Perguntas().size(), perguntas);
+        for (const QString& pergunta : caixas->Perguntas())
             QCOMPARE(pergunta, Descartar);
         QCOMPARE(janela.isVisible(), !fecha);
         QCOMPARE(janela.PaginaVisivel(), janela.Pagina(visivel));
@@ -466,14 +607,14 @@ private slots:
     }
 
     void fecharPeloBotaoDaJanela() {
-        TCaixas caixas;
-        caixas.Respostas = {false};
         TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        const auto caixas = DialogosDe(janela);
+        caixas->Respostas = {false};
         janela.show();
-        Teste(janela, TPaginaId::pgDocumentos)->FPendente = true;
+        Teste(janela, PgDocumentos)->FPendente = true;
         QVERIFY(!janela.close());
         QVERIFY(janela.isVisible());
-        QCOMPARE(caixas.Perguntas, QStringList{Descartar});
+        QCOMPARE(caixas->Perguntas(), QStringList{Descartar});
         // Escape does not close the main window.
         QTest::keyClick(&janela, Qt::Key_Escape);
         QVERIFY(janela.isVisible());
@@ -486,10 +627,10 @@ private slots:
         auto api = std::make_shared<TZuviApi>(servidor.Endereco(), servidor.ArquivoCa());
         auto sessao = std::make_shared<TSessao>(api, tenant.Codigo, QStringLiteral("admin"),
                                                 tenant.Usuario(QStringLiteral("admin")).Senha);
-        TCaixas caixas;
         TFormPrincipal janela(nullptr, sessao, PaginasDeTeste());
+        const auto caixas = DialogosDe(janela);
         janela.show();
-        TPaginaTeste* pagina = Teste(janela, TPaginaId::pgSocios);
+        TPaginaTeste* pagina = Teste(janela, PgSocios);
         pagina->FPendente = true; // a refused session leaves without asking
 
         // A read that works, then one the server no longer accepts (token expired, renewal
@@ -506,11 +647,12 @@ private slots:
         servidor.Falha({{"caminho", "/auth/renovar"}, {"status", 401}, {"corpo", recusa}});
         pagina->Executor().Executar([sessao, tenantPath] { return sessao->Api()->Ler(tenantPath); },
                                     [](std::optional<TJson>) {});
-        QTRY_VERIFY2_WITH_TIMEOUT(!janela.isVisible(), qPrintable(caixas.Avisos.join('|')), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!janela.isVisible(), qPrintable(caixas->Avisos().join('|')),
+                                  20000);
         QCOMPARE(janela.result(), TFormPrincipal::ResultadoVoltar);
         QVERIFY(!janela.Aviso().isEmpty());
-        QVERIFY(caixas.Perguntas.isEmpty());
-        QVERIFY(caixas.Avisos.isEmpty());
+        QVERIFY(caixas->Perguntas().isEmpty());
+        QVERIFY(caixas->Avisos().isEmpty());
         servidor.LimparFalhas();
     }
 
@@ -527,7 +669,7 @@ private slots:
         const std::shared_ptr<ISessao> sessao = SessaoNoServidor(servidor);
         TFormPrincipal janela(nullptr, sessao, PaginasDeTeste());
         janela.show();
-        TPaginaTeste* pagina = Teste(janela, TPaginaId::pgSocios);
+        TPaginaTeste* pagina = Teste(janela, PgSocios);
         pagina->FPendente = true;
 
         // A read whose renewal is refused late, while the dialog is open.
@@ -549,7 +691,8 @@ private slots:
             TDefesoDaCidade defeso;
             defeso.Cidade = QStringLiteral("Bragança - PA");
             TPortaria escolhida;
-            QVERIFY(!TFormPortaria::Pedir(defeso, escolhida, &janela));
+            QVERIFY(
+                !TFormPortaria::Pedir(defeso, escolhida, *janela.Contexto().Dialogos(), &janela));
         }
         // The refusal closed the dialog itself and went back to the login with its notice.
         QVERIFY(!usuario.Respondeu);
@@ -566,7 +709,7 @@ private slots:
         // the window still goes back to the login.
         TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
         janela.show();
-        Teste(janela, TPaginaId::pgEntidade)->FPendente = true;
+        Teste(janela, PgEntidade)->FPendente = true;
         const TApresentador anterior = DefinirApresentador([&janela](TCaixa, const QString&) {
             janela.VoltarParaEntrada(Expirou);
             return true;
@@ -583,26 +726,25 @@ private slots:
         QTest::addColumn<bool>("falha");   // the save fails
         QTest::addColumn<QStringList>("perguntas");
         QTest::addColumn<bool>("aberta");
-        QTest::addColumn<TPaginaId>("visivel");
-        using enum TPaginaId;
+        QTest::addColumn<QString>("visivel");
         QTest::newRow("sair: a gravação termina e nada fica pendente")
-            << "sair" << false << QStringList{} << false << pgEntidade;
+            << "sair" << false << QStringList{} << false << PgEntidade;
         QTest::newRow("sair: a gravação falha e a pergunta vem depois")
-            << "sair" << true << QStringList{Descartar} << true << pgEntidade;
+            << "sair" << true << QStringList{Descartar} << true << PgEntidade;
         QTest::newRow("trocar de página: espera a gravação")
-            << "inicio" << false << QStringList{} << true << pgInicio;
+            << "inicio" << false << QStringList{} << true << PgInicio;
         QTest::newRow("trocar de página: a falha aparece antes")
-            << "inicio" << true << QStringList{} << true << pgInicio;
+            << "inicio" << true << QStringList{} << true << PgInicio;
     }
     void fecharDuranteAGravacao() {
         QFETCH(QString, acao);
         QFETCH(bool, falha);
         QFETCH(QStringList, perguntas);
         QFETCH(bool, aberta);
-        QFETCH(TPaginaId, visivel);
-        TCaixas caixas;
-        caixas.Respostas = {false};
+        QFETCH(QString, visivel);
         TJanelaReal real;
+        const auto caixas = DialogosDe(*real.Janela);
+        caixas->Respostas = {false};
         QTRY_VERIFY_WITH_TIMEOUT(real.Carregada(), 20000);
         TEditorRegistro* editor = real.Entidade->Editor();
         editor->Visual(QStringLiteral("FONE"))->SetTexto(QStringLiteral("(91) 98888-7777"));
@@ -633,9 +775,9 @@ private slots:
         QVERIFY(ampulheta);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
 
-        QCOMPARE(caixas.Avisos,
+        QCOMPARE(caixas->Avisos(),
                  falha ? QStringList{QStringLiteral("Falha no servidor.")} : QStringList{});
-        QCOMPARE(caixas.Perguntas, perguntas);
+        QCOMPARE(caixas->Perguntas(), perguntas);
         QCOMPARE(real.Janela->isVisible(), aberta);
         QCOMPARE(real.Janela->PaginaVisivel(), real.Janela->Pagina(visivel));
         QCOMPARE(real.Gravado("FONE"),
@@ -647,24 +789,23 @@ private slots:
     void desistirDaPortaria_data() {
         QTest::addColumn<QString>("acao"); // what the user does while the ordinances load
         QTest::addColumn<bool>("abre");    // the chooser opens afterwards
-        QTest::addColumn<TPaginaId>("visivel");
-        using enum TPaginaId;
-        QTest::newRow("espera") << "" << true << pgEntidade;
-        QTest::newRow("Escape") << "escape" << false << pgEntidade;
-        QTest::newRow("sai da página") << "inicio" << false << pgInicio;
+        QTest::addColumn<QString>("visivel");
+        QTest::newRow("espera") << "" << true << PgEntidade;
+        QTest::newRow("Escape") << "escape" << false << PgEntidade;
+        QTest::newRow("sai da página") << "inicio" << false << PgInicio;
     }
     void desistirDaPortaria() {
         QFETCH(QString, acao);
         QFETCH(bool, abre);
-        QFETCH(TPaginaId, visivel);
-        TCaixas caixas;
+        QFETCH(QString, visivel);
         TJanelaReal real;
+        const auto caixas = DialogosDe(*real.Janela);
         QTRY_VERIFY_WITH_TIMEOUT(real.Carregada(), 20000);
         bool abriu = false;
-        TFormPortaria::DefinirExibicao([&abriu](TFormPortaria&) {
+        caixas->AoExecutar = [&abriu](QDialog&) {
             abriu = true;
             return int(QDialog::Rejected);
-        });
+        };
         real.Servidor.LimparRegistro();
         real.Servidor.Falha({{"caminho", "/v1/fn/lookupDefesosByMunicipio"}, {"atraso", 1500}});
         real.Entidade->BuscarPortaria();
@@ -688,21 +829,20 @@ private slots:
         QCOMPARE(abriu, abre);
         QVERIFY(real.Janela->isVisible());
         QCOMPARE(real.Janela->PaginaVisivel(), real.Janela->Pagina(visivel));
-        QVERIFY(caixas.Avisos.isEmpty());
-        TFormPortaria::DefinirExibicao({});
+        QVERIFY(caixas->Avisos().isEmpty());
     }
 
     void outraFalhaDaPaginaMostraOErro() {
-        TCaixas caixas;
         TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
+        const auto caixas = DialogosDe(janela);
         janela.show();
-        TPaginaTeste* pagina = Teste(janela, TPaginaId::pgSocios);
+        TPaginaTeste* pagina = Teste(janela, PgSocios);
         pagina->Executor().Executar(
             []() -> int {
                 throw EZuviErro(QStringLiteral("not-found"), QStringLiteral("Não encontrado."));
             },
             [](int) {});
-        QTRY_COMPARE_WITH_TIMEOUT(caixas.Avisos, QStringList{QStringLiteral("Não encontrado.")},
+        QTRY_COMPARE_WITH_TIMEOUT(caixas->Avisos(), QStringList{QStringLiteral("Não encontrado.")},
                                   10000);
         QVERIFY(janela.isVisible());
         // The window's own runner ignores what is not a refused session.
@@ -711,7 +851,7 @@ private slots:
             [](int) {});
         Assentar();
         QVERIFY(janela.isVisible());
-        QCOMPARE(caixas.Avisos.size(), 1);
+        QCOMPARE(caixas->Avisos().size(), 1);
     }
 
     void teclado_data() {
@@ -747,7 +887,7 @@ private slots:
         TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
         janela.show();
         QVERIFY(QTest::qWaitForWindowActive(&janela));
-        TPaginaTeste* inicio = Teste(janela, TPaginaId::pgInicio);
+        TPaginaTeste* inicio = Teste(janela, PgInicio);
         inicio->FEdicao->setReadOnly(QByteArray(QTest::currentDataTag()).contains("leitura"));
         QWidget* foco = naEdicao ? static_cast<QWidget*>(inicio->FEdicao)
                                  : static_cast<QWidget*>(janela.Itens().at(1).Opcao);

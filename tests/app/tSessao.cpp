@@ -178,6 +178,21 @@ std::shared_ptr<TApiFalsa> ApiComDoisUsuarios() {
     return api;
 }
 
+// After a new login on the same client: a late task of the old session is refused, and ending
+// the old session again does not log the new user out (the new session then reads
+// "representados/x"; the caller checks with which login it went out).
+void ConferirSessaoAntiga(TSessao& AAntiga, TSessao& ANova) {
+    try {
+        AAntiga.Api()->Ler(AAntiga.Caminho(QStringLiteral("representados/x")));
+        QFAIL("a sessão antiga leu com o login novo");
+    } catch (const EZuviErro& erro) {
+        QCOMPARE(erro.Codigo(), QStringLiteral("unauthenticated"));
+        QCOMPARE(erro.Mensagem(), QStringLiteral("Entre para continuar."));
+    }
+    AAntiga.Encerrar();
+    ANova.Api()->Ler(ANova.Caminho(QStringLiteral("representados/x")));
+}
+
 const QStringList NomesDosModulos = {
     QStringLiteral("socios"),       QStringLiteral("editarSocios"), QStringLiteral("documentos"),
     QStringLiteral("mensalidades"), QStringLiteral("receber"),      QStringLiteral("modelos"),
@@ -380,17 +395,9 @@ private Q_SLOTS:
         TSessao nova(api, QStringLiteral("123"), QStringLiteral("bia"), QStringLiteral("segredo"));
         api->FLeituras.clear();
 
-        // A late task of the old session.
-        try {
-            antiga.Api()->Ler(antiga.Caminho(QStringLiteral("representados/x")));
-            QFAIL("a sessão antiga leu com o login novo");
-        } catch (const EZuviErro& erro) {
-            QCOMPARE(erro.Codigo(), QStringLiteral("unauthenticated"));
-            QCOMPARE(erro.Mensagem(), QStringLiteral("Entre para continuar."));
-        }
-        // Ending the old session again must not log the new user out.
-        antiga.Encerrar();
-        nova.Api()->Ler(nova.Caminho(QStringLiteral("representados/x")));
+        ConferirSessaoAntiga(antiga, nova);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(api->FLeituras, QStringList{QStringLiteral("bia:tenants/T1/representados/x")});
     }
 
@@ -406,15 +413,9 @@ private Q_SLOTS:
         QCOMPARE(transporte->Pedidos(),
                  (QStringList{"Bearer A-ana:tenants/T1", "sair:S-ana", "Bearer A-bia:tenants/T1"}));
 
-        try {
-            antiga.Api()->Ler(antiga.Caminho(QStringLiteral("representados/x")));
-            QFAIL("a sessão antiga leu com o login novo");
-        } catch (const EZuviErro& erro) {
-            QCOMPARE(erro.Codigo(), QStringLiteral("unauthenticated"));
-            QCOMPARE(erro.Mensagem(), QStringLiteral("Entre para continuar."));
-        }
-        antiga.Encerrar();
-        nova.Api()->Ler(nova.Caminho(QStringLiteral("representados/x")));
+        ConferirSessaoAntiga(antiga, nova);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(transporte->Pedidos(), QStringList{"Bearer A-bia:tenants/T1/representados/x"});
     }
 };

@@ -3,6 +3,7 @@
 #include "app/uContexto.h"
 #include "entity/uFormPortaria.h"
 #include "entity/uPaginaEntidade.h"
+#include "tests/apoio/uDialogosTeste.h"
 #include "tests/records/uAmbienteServidor.h"
 #include "ui/uImagem.h"
 #include "ui/uListaCartoes.h"
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <deque>
 #include <memory>
 
 namespace {
@@ -35,42 +35,19 @@ TJson Configuracoes() {
             {"ESPECIE", "Caranguejo-uçá (Ucides cordatus)"}};
 }
 
-// The boxes the page shows, answered from a queue (Yes when it is empty).
-struct TCaixas {
-    QList<std::pair<TCaixa, QString>> Mostradas;
-    std::deque<bool> Respostas;
-    TApresentador Anterior;
-
-    TCaixas() {
-        Anterior = DefinirApresentador([this](TCaixa ACaixa, const QString& ATexto) {
-            Mostradas.append({ACaixa, ATexto});
-            if (Respostas.empty())
-                return true;
-            const bool r = Respostas.front();
-            Respostas.pop_front();
-            return r;
-        });
-    }
-    ~TCaixas() { DefinirApresentador(Anterior); }
-    QStringList Textos() const {
-        QStringList t;
-        for (const auto& [caixa, texto] : Mostradas)
-            t << texto;
-        return t;
-    }
-};
-
 // A page on a tenant of its own, loaded.
 struct TCena {
     TAmbienteServidor Ambiente;
     TContexto Contexto;
     TPaginaEntidade Pagina;
-    TCaixas Caixas;
+    // The context's dialogs: boxes answered Yes unless told otherwise.
+    std::shared_ptr<TDialogosTeste> Caixas = std::make_shared<TDialogosTeste>();
 
     explicit TCena(TJson AConfiguracoes = Configuracoes())
         : Ambiente(TJson::array(
               {Documento(QStringLiteral("settings/configuracoes"), std::move(AConfiguracoes))})),
           Contexto(Ambiente.Sessao), Pagina(nullptr, Contexto) {
+        Contexto.DefinirDialogos(Caixas);
         Pagina.resize(1050, 704);
         Pagina.show();
         Pagina.Mostrar();
@@ -124,7 +101,6 @@ class TTestePaginaEntidade : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup();
     void carregar();
     void editarSalvar();
     void semMudancas();
@@ -145,11 +121,6 @@ private slots:
     void logo_data();
     void logo();
 };
-
-void TTestePaginaEntidade::cleanup() {
-    TFormPortaria::DefinirExibicao({});
-    TPaginaEdicao::DefinirEscolhaArquivo({});
-}
 
 void TTestePaginaEntidade::carregar() {
     TCena cena;
@@ -183,7 +154,7 @@ void TTestePaginaEntidade::editarSalvar() {
     // Reloaded from the backend, nothing pending.
     QVERIFY(!cena.Pagina.Pendente());
     QCOMPARE(cena.Campo("BAIRRO"), QStringLiteral("Aldeia"));
-    QVERIFY(cena.Caixas.Mostradas.isEmpty());
+    QVERIFY(cena.Caixas->Mostradas.isEmpty());
 }
 
 void TTestePaginaEntidade::semMudancas() {
@@ -205,13 +176,13 @@ void TTestePaginaEntidade::problemas() {
     QFETCH(bool, resposta);
     TCena cena;
     cena.Digitar("INICIO", QStringLiteral("15/03/2024"));
-    cena.Caixas.Respostas = {resposta};
+    cena.Caixas->Respostas = {resposta};
     cena.Pagina.ClicouSalvar();
-    QCOMPARE(cena.Caixas.Textos(),
+    QCOMPARE(cena.Caixas->Textos(),
              QStringList{QStringLiteral(
                  "Confira antes de salvar:\n\nInício do defeso (dia/mês): use só dia e mês, no "
                  "formato dd/mm. Com ano, o REAP da ZUVI não reconhece.\n\nSalvar assim mesmo?")});
-    QCOMPARE(cena.Caixas.Mostradas[0].first, TCaixa::Pergunta);
+    QCOMPARE(cena.Caixas->Mostradas[0].first, TCaixa::Pergunta);
     cena.Esperar();
     QCOMPARE(JsonTexto(cena.Gravado(), QStringLiteral("INICIO")),
              resposta ? QStringLiteral("15/03/2024") : QStringLiteral("29/01"));
@@ -226,7 +197,7 @@ void TTestePaginaEntidade::falhaAoSalvar() {
          {"status", 500},
          {"corpo", {{"error", {{"code", "internal"}, {"message", "Falha no servidor."}}}}}});
     cena.Pagina.ClicouSalvar();
-    QTRY_VERIFY_WITH_TIMEOUT(!cena.Caixas.Mostradas.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!cena.Caixas->Mostradas.isEmpty(), 20000);
     cena.Ambiente.Servidor.LimparFalhas();
     QVERIFY(cena.Editor().isEnabled());
     QCOMPARE(cena.Editor().Aviso(), TPaginaEntidade::AvisoPadrao());
@@ -255,12 +226,12 @@ void TTestePaginaEntidade::desfazer() {
     TCena cena;
     if (mudar)
         cena.Digitar("BAIRRO", QStringLiteral("Aldeia"));
-    cena.Caixas.Respostas = {resposta};
+    cena.Caixas->Respostas = {resposta};
     cena.Editor().Cancelar()->Clicar();
     cena.Esperar();
-    QCOMPARE(cena.Caixas.Mostradas.size(), perguntas);
+    QCOMPARE(cena.Caixas->Mostradas.size(), perguntas);
     if (perguntas > 0)
-        QCOMPARE(cena.Caixas.Mostradas[0].second, QStringLiteral("Descartar o que foi alterado?"));
+        QCOMPARE(cena.Caixas->Mostradas[0].second, QStringLiteral("Descartar o que foi alterado?"));
     QCOMPARE(cena.Campo("BAIRRO"), bairro);
     QCOMPARE(cena.Editor().Aviso(), TPaginaEntidade::AvisoPadrao());
     QVERIFY(!cena.Gravado().contains("BAIRRO"));
@@ -363,7 +334,8 @@ void TTestePaginaEntidade::portaria() {
     QString titulo;
     bool usarAntes = true;
     int linhas = 0;
-    TFormPortaria::DefinirExibicao([&](TFormPortaria& AForm) {
+    cena.Caixas->AoExecutar = [&](QDialog& AJanela) {
+        auto& AForm = dynamic_cast<TFormPortaria&>(AJanela);
         titulo = AForm.Titulo()->text();
         usarAntes = AForm.Usar()->isEnabled();
         linhas = AForm.Lista()->Quantidade();
@@ -371,7 +343,7 @@ void TTestePaginaEntidade::portaria() {
             return int(QDialog::Rejected);
         AForm.Escolher(linha);
         return int(QDialog::Accepted);
-    });
+    };
     cena.Editor().Visual(QStringLiteral("INI"));
     TCartaoGrupo* cartao = cena.Editor().PainelAtual()->Cartao(QStringLiteral("Defeso da cidade"));
     QVERIFY(cartao != nullptr && cartao->Acao() != nullptr);
@@ -393,7 +365,7 @@ void TTestePaginaEntidade::portaria() {
     QCOMPARE(campos.join(QLatin1Char('|')), esperado);
     // Nothing is stored until Save.
     QCOMPARE(JsonTexto(cena.Gravado(), QStringLiteral("INICIO")), QStringLiteral("29/01"));
-    QVERIFY(cena.Caixas.Mostradas.isEmpty());
+    QVERIFY(cena.Caixas->Mostradas.isEmpty());
 }
 
 void TTestePaginaEntidade::portariaSemEspecies() {
@@ -416,15 +388,15 @@ void TTestePaginaEntidade::portariaFalha() {
     c["CEP"] = "70150-900"; // a postal code without municipal code
     TCena cena(c);
     bool abriu = false;
-    TFormPortaria::DefinirExibicao([&](TFormPortaria&) {
+    cena.Caixas->AoExecutar = [&](QDialog&) {
         abriu = true;
         return int(QDialog::Rejected);
-    });
+    };
     cena.Pagina.BuscarPortaria();
-    QTRY_VERIFY_WITH_TIMEOUT(!cena.Caixas.Mostradas.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!cena.Caixas->Mostradas.isEmpty(), 20000);
     QVERIFY(!abriu);
-    QCOMPARE(cena.Caixas.Mostradas[0].first, TCaixa::Aviso);
-    QCOMPARE(cena.Caixas.Mostradas[0].second,
+    QCOMPARE(cena.Caixas->Mostradas[0].first, TCaixa::Aviso);
+    QCOMPARE(cena.Caixas->Mostradas[0].second,
              QStringLiteral("Preencha o CEP da entidade, na aba Contato e endereço, para saber "
                             "qual é a cidade."));
     QVERIFY(cena.Editor().isEnabled());
@@ -458,18 +430,19 @@ void TTestePaginaEntidade::escolhaDePortaria() {
     QTest::keyClick(form.Lista(), Qt::Key_Return);
     QCOMPARE(form.result(), int(QDialog::Accepted));
 
-    TFormPortaria::DefinirExibicao([](TFormPortaria& AForm) {
-        AForm.Escolher(0);
+    TDialogosTeste dialogos;
+    dialogos.AoExecutar = [](QDialog& AJanela) {
+        dynamic_cast<TFormPortaria&>(AJanela).Escolher(0);
         return int(QDialog::Accepted);
-    });
+    };
     TPortaria escolhida;
-    QVERIFY(TFormPortaria::Pedir(defeso, escolhida));
+    QVERIFY(TFormPortaria::Pedir(defeso, escolhida, dialogos));
     QCOMPARE(escolhida.Ato, QStringLiteral("Ato A"));
-    TFormPortaria::DefinirExibicao([](TFormPortaria& AForm) {
-        AForm.Escolher(0);
+    dialogos.AoExecutar = [](QDialog& AJanela) {
+        dynamic_cast<TFormPortaria&>(AJanela).Escolher(0);
         return int(QDialog::Rejected);
-    });
-    QVERIFY(!TFormPortaria::Pedir(defeso, escolhida));
+    };
+    QVERIFY(!TFormPortaria::Pedir(defeso, escolhida, dialogos));
 }
 
 void TTestePaginaEntidade::logo_data() {
@@ -501,12 +474,12 @@ void TTestePaginaEntidade::logo() {
         arquivo = Arquivo(pasta, "logo.jpg", "isto não é uma imagem");
     if (caso == QLatin1String("pendente"))
         cena.Digitar("BAIRRO", QStringLiteral("Aldeia"));
-    TPaginaEdicao::DefinirEscolhaArquivo([&](QWidget*) { return arquivo; });
+    cena.Caixas->AoAbrirArquivo = [&](const QString&) { return arquivo; };
     cena.Ambiente.Servidor.LimparRegistro();
 
     cena.Editor().Trocar()->Clicar();
     cena.Esperar();
-    QCOMPARE(cena.Caixas.Textos(), caixa.isEmpty() ? QStringList() : QStringList{caixa});
+    QCOMPARE(cena.Caixas->Textos(), caixa.isEmpty() ? QStringList() : QStringList{caixa});
     const bool enviou = cena.Enviou("uploadEntityLogo");
     QCOMPARE(enviou, caso == QLatin1String("png"));
     if (caso == QLatin1String("png")) {

@@ -7,6 +7,7 @@
 #include "members/uPaginaEdicao.h"
 #include "records/uFormularios.h"
 #include "records/uServicos.h"
+#include "tests/apoio/uDialogosTeste.h"
 #include "ui/uImagem.h"
 #include "ui/uMensagem.h"
 
@@ -20,7 +21,6 @@
 #include <QtTest>
 
 #include <atomic>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <typeinfo>
@@ -175,18 +175,21 @@ protected:
     }
 };
 
+// The context's dialogs replaced by a test set.
+std::shared_ptr<TDialogosTeste> DialogosDe(TContexto& AContexto) {
+    auto dialogos = std::make_shared<TDialogosTeste>();
+    AContexto.DefinirDialogos(dialogos);
+    return dialogos;
+}
+
+// The editor alone runs outside a session: whatever it might show goes to the presenter.
 struct TCaixas {
     QStringList Textos;
-    std::deque<bool> Respostas;
     TApresentador Anterior;
     TCaixas() {
         Anterior = DefinirApresentador([this](TCaixa, const QString& ATexto) {
             Textos << ATexto;
-            if (Respostas.empty())
-                return true;
-            const bool r = Respostas.front();
-            Respostas.pop_front();
-            return r;
+            return true;
         });
     }
     ~TCaixas() { DefinirApresentador(Anterior); }
@@ -489,8 +492,8 @@ void TTesteEditor::cep() {
 }
 
 void TTesteEditor::cepComSessaoRecusada() {
-    TCaixas caixas;
     TContexto contexto(std::make_shared<TSessaoFalsa>(std::make_shared<TApiRecusada>()));
+    const auto caixas = DialogosDe(contexto);
     QStringList recusas;
     contexto.AoRecusarSessao = [&](const QString& AMensagem) { recusas << AMensagem; };
     TPaginaTeste pagina(contexto);
@@ -501,7 +504,7 @@ void TTesteEditor::cepComSessaoRecusada() {
     auto* cep = static_cast<TCampoMascara*>(pagina.Editor()->Visual(QStringLiteral("cep")));
     QTest::keyClicks(cep->Edicao(), QStringLiteral("68600000"));
     QTRY_COMPARE(recusas, QStringList{QStringLiteral("Entre para continuar.")});
-    QVERIFY(caixas.Textos.isEmpty());
+    QVERIFY(caixas->Textos().isEmpty());
 }
 
 void TTesteEditor::senhaEMemo() {
@@ -562,9 +565,9 @@ void TTesteEditor::salvar() {
     QFETCH(QString, aviso);
     QFETCH(int, perguntas);
     QFETCH(bool, gravou);
-    TCaixas caixas;
-    caixas.Respostas = {resposta};
     TContexto contexto(std::make_shared<TSessaoFalsa>());
+    const auto caixas = DialogosDe(contexto);
+    caixas->Respostas = {resposta};
     TPaginaTeste pagina(contexto);
     pagina.resize(1100, 760);
     pagina.Editor()->Editar(Registro(Socio(), R"({"nome":"Ana","cpf":"12345678901"})"),
@@ -575,9 +578,9 @@ void TTesteEditor::salvar() {
             ->SetTexto(mudanca.section(QLatin1Char('='), 1));
     pagina.Editor()->Salvar()->Clicar();
     QCOMPARE(pagina.Editor()->Aviso(), aviso);
-    QCOMPARE(caixas.Textos.size(), perguntas);
+    QCOMPARE(caixas->Textos().size(), perguntas);
     if (perguntas > 0)
-        QCOMPARE(caixas.Textos[0],
+        QCOMPARE(caixas->Textos()[0],
                  QStringLiteral("Confira antes de salvar:\n\nData de nascimento: use uma data "
                                 "válida, no formato dd/mm/aaaa.\n\nSalvar assim mesmo?"));
     if (gravou) {
@@ -594,15 +597,15 @@ void TTesteEditor::salvar() {
 }
 
 void TTesteEditor::falhaAoSalvar() {
-    TCaixas caixas;
     TContexto contexto(std::make_shared<TSessaoFalsa>());
+    const auto caixas = DialogosDe(contexto);
     TPaginaTeste pagina(contexto);
     *pagina.FalharGravacao = true;
     pagina.Editor()->Editar(Registro(Socio(), R"({"nome":"Ana"})"), QStringLiteral("Ana"),
                             QString());
     pagina.Editor()->Visual(QStringLiteral("apelido"))->SetTexto(QStringLiteral("Preta"));
     pagina.ClicouSalvar();
-    QTRY_COMPARE(caixas.Textos, QStringList{QStringLiteral("Falha ao gravar.")});
+    QTRY_COMPARE(caixas->Textos(), QStringList{QStringLiteral("Falha ao gravar.")});
     QVERIFY(pagina.Editor()->isEnabled());
     QCOMPARE(pagina.Gravou_, 0);
     QVERIFY(pagina.Editor()->Registro()->Mudou());
@@ -623,9 +626,9 @@ void TTesteEditor::cancelar() {
     QFETCH(bool, resposta);
     QFETCH(int, perguntas);
     QFETCH(int, cancelou);
-    TCaixas caixas;
-    caixas.Respostas = {resposta};
     TContexto contexto(std::make_shared<TSessaoFalsa>());
+    const auto caixas = DialogosDe(contexto);
+    caixas->Respostas = {resposta};
     TPaginaTeste pagina(contexto);
     pagina.show();
     pagina.Editor()->Editar(Registro(Socio(), R"({"nome":"Ana"})"), QStringLiteral("Ana"),
@@ -634,15 +637,15 @@ void TTesteEditor::cancelar() {
         pagina.Editor()->Visual(QStringLiteral("apelido"))->SetTexto(QStringLiteral("Preta"));
     QCOMPARE(pagina.Pendente(), mudar);
     pagina.Editor()->Cancelar()->Clicar();
-    QCOMPARE(caixas.Textos.size(), perguntas);
+    QCOMPARE(caixas->Textos().size(), perguntas);
     if (perguntas > 0)
-        QCOMPARE(caixas.Textos[0], QStringLiteral("Descartar o que foi alterado?"));
+        QCOMPARE(caixas->Textos()[0], QStringLiteral("Descartar o que foi alterado?"));
     QCOMPARE(pagina.Cancelou_, cancelou);
 }
 
 void TTesteEditor::imagemInvalida() {
-    TCaixas caixas;
     TContexto contexto(std::make_shared<TSessaoFalsa>());
+    const auto caixas = DialogosDe(contexto);
     TPaginaTeste pagina(contexto);
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("foto.png"));
@@ -652,12 +655,11 @@ void TTesteEditor::imagemInvalida() {
     f.close();
     pagina.Editor()->Editar(Registro(Socio(), R"({"nome":"Ana"})"), QStringLiteral("Ana"),
                             QString());
-    TPaginaEdicao::DefinirEscolhaArquivo([&](QWidget*) { return arquivo; });
+    caixas->AoAbrirArquivo = [&](const QString&) { return arquivo; };
     pagina.Editor()->Trocar()->Clicar();
-    TPaginaEdicao::DefinirEscolhaArquivo({});
     QCOMPARE(pagina.Imagens, QStringList{arquivo});
-    QCOMPARE(caixas.Textos, QStringList{QStringLiteral(
-                                "Esta imagem não pôde ser lida. Use um arquivo JPG ou PNG.")});
+    QCOMPARE(caixas->Textos(), QStringList{QStringLiteral(
+                                   "Esta imagem não pôde ser lida. Use um arquivo JPG ou PNG.")});
     QVERIFY(!pagina.Editor()->Registro()->Mudou());
     QVERIFY(pagina.Editor()->Imagem()->Imagem() == nullptr);
 }

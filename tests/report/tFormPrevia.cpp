@@ -1,4 +1,5 @@
 #include "report/ui/uFormPrevia.h"
+#include "tests/apoio/uDialogosTeste.h"
 #include "tests/report/uAjudaRelatorio.h"
 
 #include <QApplication>
@@ -179,15 +180,16 @@ private Q_SLOTS:
         TFormPrevia janela(FRelatorio);
         QString sugerido;
         const QString destino = FPasta.filePath(QStringLiteral("exportado"));
-        janela.AoPedirArquivoPdf = [&](const QString& ASugerido) {
+        auto dialogos = std::make_shared<TDialogosTeste>();
+        dialogos->AoSalvarArquivo = [&](const QString& ASugerido) {
             sugerido = ASugerido;
             return destino;
         };
-        QStringList erros;
-        janela.AoMostrarErro = [&](const QString& AMensagem) { erros << AMensagem; };
+        janela.SetDialogos(dialogos);
         janela.show();
         QTest::mouseClick(Controle(janela, QStringLiteral("Gravar o relatório em um arquivo PDF")),
                           Qt::LeftButton);
+        const QStringList erros = dialogos->Textos();
         QVERIFY2(erros.isEmpty(), qPrintable(erros.join('\n')));
         QVERIFY(sugerido.endsWith(QStringLiteral("/Sócios_ ativos.pdf")));
         QVERIFY(QFileInfo(destino + QStringLiteral(".pdf")).size() > 0);
@@ -195,15 +197,16 @@ private Q_SLOTS:
 
     void exportarComFalhaMostraOErro() {
         TFormPrevia janela(FRelatorio);
-        janela.AoPedirArquivoPdf = [&](const QString&) {
+        auto dialogos = std::make_shared<TDialogosTeste>();
+        dialogos->AoSalvarArquivo = [&](const QString&) {
             return FPasta.filePath(QStringLiteral("nao/existe.pdf"));
         };
-        QStringList erros;
-        janela.AoMostrarErro = [&](const QString& AMensagem) { erros << AMensagem; };
+        janela.SetDialogos(dialogos);
         janela.show();
         janela.findChild<QSpinBox*>(); // the window stays usable after the error
         QTest::mouseClick(Controle(janela, QStringLiteral("Gravar o relatório em um arquivo PDF")),
                           Qt::LeftButton);
+        const QStringList erros = dialogos->Avisos();
         QCOMPARE(erros.size(), 1);
         QVERIFY(erros.first().startsWith(QStringLiteral("Não foi possível gravar o arquivo")));
     }
@@ -212,7 +215,9 @@ private Q_SLOTS:
         TFormPrevia janela(FRelatorio);
         const QString destino = FPasta.filePath(QStringLiteral("impresso.pdf"));
         QString documento;
-        janela.AoConfirmarImpressao = [&](QPrinter& AImpressora) {
+        auto dialogos = std::make_shared<TDialogosTeste>();
+        janela.SetDialogos(dialogos);
+        dialogos->AoImprimir = [&](QPrinter& AImpressora) {
             documento = AImpressora.docName();
             AImpressora.setOutputFormat(QPrinter::PdfFormat);
             AImpressora.setOutputFileName(destino);
@@ -223,6 +228,29 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QCOMPARE(documento, QStringLiteral("Sócios: ativos"));
         QVERIFY(QFileInfo(destino).size() > 0);
+    }
+
+    // Mostrar runs the window through the dialogs it is given, which the window then asks.
+    void mostrarPelosDialogos() {
+        auto dialogos = std::make_shared<TDialogosTeste>();
+        QString titulo;
+        bool maximizada = false;
+        QStringList sugeridos;
+        dialogos->AoSalvarArquivo = [&](const QString& ASugerido) {
+            sugeridos << ASugerido;
+            return QString();
+        };
+        dialogos->AoExecutar = [&](QDialog& AJanela) {
+            titulo = AJanela.windowTitle();
+            maximizada = AJanela.windowState().testFlag(Qt::WindowMaximized);
+            static_cast<TFormPrevia&>(AJanela).ExportarPdf();
+            return int(QDialog::Accepted);
+        };
+        TFormPrevia::Mostrar(FRelatorio, {}, nullptr, dialogos);
+        QCOMPARE(titulo, QStringLiteral("Visualização - Sócios: ativos"));
+        QVERIFY(maximizada);
+        QCOMPARE(sugeridos.size(), 1);
+        QVERIFY(dialogos->Mostradas.isEmpty());
     }
 
     void captura() {

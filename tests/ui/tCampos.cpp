@@ -1,4 +1,5 @@
 #include "resources/uRecursos.h"
+#include "tests/apoio/uDialogosTeste.h"
 #include "ui/uCampos.h"
 
 #include <QApplication>
@@ -394,22 +395,23 @@ private slots:
         QCOMPARE(mudancas, 0);
 
         QColor preset;
-        TCampoCor::DefinirEscolhaCor([&preset](QColor& ACor) {
+        auto dialogos = std::make_shared<TDialogosTeste>();
+        campo.SetDialogos(dialogos);
+        dialogos->AoEscolherCor = [&preset](QColor& ACor) {
             preset = ACor;
             ACor = QColor(0x2E, 0x7D, 0x32);
             return true;
-        });
+        };
         campo.Amostra()->Clicar();
         QCOMPARE(preset, CorErro);
         QCOMPARE(campo.Texto(), QStringLiteral("#2E7D32"));
         QCOMPARE(campo.Amostra()->Caption(), QStringLiteral("#2E7D32"));
         QCOMPARE(mudancas, 1);
 
-        TCampoCor::DefinirEscolhaCor([](QColor&) { return false; });
+        dialogos->AoEscolherCor = [](QColor&) { return false; };
         campo.EscolherCor();
         QCOMPARE(campo.Texto(), QStringLiteral("#2E7D32"));
         QCOMPARE(mudancas, 1);
-        TCampoCor::DefinirEscolhaCor({});
     }
 
     void senhaOlho() {

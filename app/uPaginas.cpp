@@ -1,0 +1,80 @@
+#include "app/uPaginas.h"
+
+#include "entity/uDefinicaoEntidade.h"
+
+namespace {
+
+// The entry of a page not built yet: its header over a card that says so.
+TDefinicaoPagina Ausente(const char* AId, const char* ACaption, TIcone AIcone, bool ARestrita,
+                         TModulo AModulo, const char* ASubtitulo, TCarga AEntrega = {},
+                         TCarga ARecebe = {}) {
+    TDefinicaoPagina definicao;
+    definicao.Id = QString::fromUtf8(AId);
+    definicao.Caption = QString::fromUtf8(ACaption);
+    definicao.Icone = AIcone;
+    definicao.Restrita = ARestrita;
+    definicao.Modulo = AModulo;
+    definicao.Titulo = definicao.Caption;
+    definicao.Subtitulo = QString::fromUtf8(ASubtitulo);
+    definicao.Entrega = AEntrega;
+    definicao.Recebe = ARecebe;
+    return definicao;
+}
+
+} // namespace
+
+QList<TDefinicaoPagina> PaginasDoPrograma() {
+    using enum TModulo;
+    return {
+        Ausente("inicio", "Início", TIcone::Inicio, false, mdSocios, "Resumo da entidade"),
+        // The member chosen on the members page goes to the fees page, its relation to the
+        // lists page; the fees page keeps its own member.
+        Ausente("socios", "Sócios", TIcone::Pessoas, true, mdSocios, "Cadastro da entidade",
+                {.Socio = true, .Relacao = true}),
+        Ausente("mensalidades", "Mensalidades", TIcone::Pagamento, true, mdMensalidades,
+                "Contribuição social e taxas do sócio", {.Socio = true}, {.Socio = true}),
+        Ausente("listas", "Listas", TIcone::Lista, true, mdSocios,
+                "Escolha os campos e gere em PDF ou Excel", {}, {.Relacao = true}),
+        Ausente("documentos", "Documentos", TIcone::Documento, true, mdDocumentos,
+                "Escolha o sócio, o documento e imprima"),
+        Ausente("grafica", "Gráfica", TIcone::Paleta, true, mdGrafica,
+                "Carteirinhas, fichas e documentos. São os mesmos modelos do app ZUVI"),
+        Ausente("modelos", "Modelos", TIcone::Editar, true, mdModelos,
+                "Os documentos da entidade saem destes modelos (.fr3)"),
+        DefinicaoPaginaEntidade(),
+        Ausente("usuarios", "Usuários", TIcone::Cadeado, true, mdUsuarios,
+                "Quem entra no sistema e o que cada um pode fazer"),
+    };
+}
+
+QList<TRota> RotasDoPrograma() {
+    using enum TDestino;
+    const QString inicio = QStringLiteral("inicio");
+    const QString socios = QStringLiteral("socios");
+    const QString mensalidades = QStringLiteral("mensalidades");
+    const QString documentos = QStringLiteral("documentos");
+    const QString entidade = QStringLiteral("entidade");
+    // Where the page acts on the intent itself (a relation, a card, the closed season) the
+    // window does not refresh it as well.
+    return {
+        {.Destino = dsInicio, .Pagina = inicio, .Atualizar = true},
+        {.Destino = dsSocios, .Pagina = socios},
+        {.Destino = dsRelacao, .Pagina = socios},
+        {.Destino = dsLista, .Pagina = QStringLiteral("listas"), .Atualizar = true},
+        {.Destino = dsFicha, .Pagina = socios, .Guardada = true},
+        {.Destino = dsNovoSocio, .Pagina = socios, .Guardada = true},
+        {.Destino = dsEditarSocio, .Pagina = socios, .Guardada = true, .ComSocioAtual = true},
+        {.Destino = dsMensalidades, .Pagina = mensalidades, .Atualizar = true, .SeOculta = true},
+        {.Destino = dsTaxas, .Pagina = mensalidades, .Atualizar = true, .SeOculta = true},
+        {.Destino = dsDocumento,
+         .Pagina = documentos,
+         .ComSocioAtual = true,
+         .Atualizar = true,
+         .SeOculta = true},
+        {.Destino = dsDefeso, .Pagina = entidade},
+        {.Destino = dsGrafica, .Pagina = QStringLiteral("grafica"), .Atualizar = true},
+        {.Destino = dsModelos, .Pagina = QStringLiteral("modelos"), .Atualizar = true},
+        {.Destino = dsEntidade, .Pagina = entidade, .Atualizar = true},
+        {.Destino = dsUsuarios, .Pagina = QStringLiteral("usuarios"), .Atualizar = true},
+    };
+}

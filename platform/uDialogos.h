@@ -1,0 +1,34 @@
+#pragma once
+
+// The dialogs through which the program asks the user: message boxes, the colour and file
+// dialogs, the print dialog and its own modal windows. The windows and pages of a session take
+// the set held by its context (TContexto); tests and the capture command give a context, or a
+// control, a set of their own so that nothing modal waits for a click.
+
+#include <QString>
+
+class QColor;
+class QDialog;
+class QPrinter;
+class QWidget;
+
+enum class TCaixa { Aviso, Pergunta, Erro };
+
+class IDialogos {
+public:
+    virtual ~IDialogos() = default;
+
+    // Shows a message box; true for Yes (ignored for the boxes with only OK).
+    virtual bool Mensagem(TCaixa ACaixa, const QString& ATexto) = 0;
+    // The colour dialog starting at ACor; true and ACor set when one was chosen.
+    virtual bool EscolherCor(QColor& ACor, QWidget* APai) = 0;
+    // The file to open; AFiltro as Qt's file dialogs take it. Empty when cancelled.
+    virtual QString AbrirArquivo(QWidget* APai, const QString& ATitulo, const QString& AFiltro) = 0;
+    // The file to write, ASugerido proposed. Empty when cancelled.
+    virtual QString SalvarArquivo(QWidget* APai, const QString& ATitulo, const QString& ASugerido,
+                                  const QString& AFiltro) = 0;
+    // The print dialog for AImpressora; false when cancelled.
+    virtual bool Imprimir(QPrinter& AImpressora, QWidget* APai) = 0;
+    // Runs one of the program's modal windows; its result code.
+    virtual int Executar(QDialog& AJanela) = 0;
+};

@@ -5,7 +5,9 @@
 #include "app/uFormPrincipal.h"
 #include "app/uPagina.h"
 #include "app/uPrograma.h"
+#include "documents/uPaginaDocumentos.h"
 #include "entity/uPaginaEntidade.h"
+#include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
 #include "report/ui/uFormPrevia.h"
 #include "ui/uCampos.h"
@@ -200,10 +202,20 @@ QList<TCaptura> CapturasDoPrograma() {
         {QStringLiteral("previa"),
          [](TCapturas& C) { C.GravarCom(CapturarPrevia, QStringLiteral("previa-relatorio")); }},
         {QStringLiteral("qt"), CapturarTextosDoQt},
+        {QStringLiteral("socios"),
+         [](TCapturas& C) {
+             CapturarSocios(C.Sessao(), C.Dialogos(),
+                            [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
         {QStringLiteral("entidade"),
          [](TCapturas& C) {
              CapturarEntidade(C.Sessao(), C.Dialogos(),
                               [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
+        {QStringLiteral("documentos"),
+         [](TCapturas& C) {
+             CapturarDocumentos(C.Sessao(), C.Dialogos(), C.Pasta(),
+                                [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
     };
 }
@@ -215,7 +227,7 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
         return 2;
     }
     // What went wrong while making each picture; any of it makes the command fail. Shared with
-    // the presenter, which outlives this call (a late result may still show a box).
+    // the dialogs, which outlive this call (a late result may still show a box).
     struct TFalhas {
         QString Atual = QStringLiteral("entrada");
         QStringList Lista;

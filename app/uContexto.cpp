@@ -1,7 +1,10 @@
 #include "app/uContexto.h"
 
 #include "backend/uZuviApi.h"
+#include "documents/uDocumentos.h"
 #include "entity/uDefeso.h"
+#include "fees/uMensalidades.h"
+#include "lists/uRelacoes.h"
 #include "records/uServicos.h"
 #include "ui/uMensagem.h"
 
@@ -13,6 +16,11 @@ TContexto::TContexto(std::shared_ptr<ISessao> ASessao) : FSessao(std::move(ASess
     FDefeso = std::make_shared<TDefesoServico>(FSessao, FEnderecos);
     FRecibos = std::make_shared<TReciboServico>(FSessao);
     FRecursos = std::make_shared<TRecursoServico>(FSessao);
+    FMensalidades = std::make_shared<TMensalidadeServico>(FSessao);
+    FEmRelacao = std::make_shared<TRelacaoServico>(FSessao);
+    FRepositorio = std::make_shared<TRepositorioModelos>(TRepositorioModelos::PastaDoPrograma());
+    FCatalogo = std::make_shared<TCatalogo>(FRepositorio);
+    FEmissor = std::make_shared<TEmissor>(FRepositorio);
     DefinirDialogos(nullptr);
 }
 
@@ -26,7 +34,7 @@ void TContexto::DefinirDialogos(std::shared_ptr<IDialogos> ADialogos) {
 
 bool TContexto::SessaoRecusada(const EErro& AErro) const {
     const auto* zuvi = dynamic_cast<const EZuviErro*>(&AErro);
-    if (zuvi == nullptr || zuvi->Codigo() != QLatin1String("unauthenticated"))
+    if (zuvi == nullptr || !zuvi->Eh(CodigoErro::NaoAutenticado))
         return false;
     if (AoRecusarSessao)
         AoRecusarSessao(zuvi->Mensagem());

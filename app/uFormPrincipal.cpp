@@ -454,6 +454,10 @@ bool TFormPrincipal::PodeFechar() {
 
 bool TFormPrincipal::PodeSairDoCadastro(TPagina* ACadastro) {
     MostrarPagina(ACadastro, false);
+    // A member being saved is neither left nor asked about before the save ends.
+    EsperarGravacao(*ACadastro, FAviso);
+    if (!FAviso.isEmpty())
+        return false;
     if (!ACadastro->Pendente())
         return true;
     return Confirmar(

@@ -1,6 +1,8 @@
 #include "app/uPaginas.h"
 
+#include "documents/uDefinicaoDocumentos.h"
 #include "entity/uDefinicaoEntidade.h"
+#include "members/uDefinicaoSocios.h"
 
 namespace {
 
@@ -27,20 +29,16 @@ QList<TDefinicaoPagina> PaginasDoPrograma() {
     using enum TModulo;
     return {
         Ausente("inicio", "Início", TIcone::Inicio, false, mdSocios, "Resumo da entidade"),
-        // The member chosen on the members page goes to the fees page, its relation to the
-        // lists page; the fees page keeps its own member.
-        Ausente("socios", "Sócios", TIcone::Pessoas, true, mdSocios, "Cadastro da entidade",
-                {.Socio = true, .Relacao = true}),
+        DefinicaoPaginaSocios(),
+        // The fees page takes the member of the page left and hands its own on.
         Ausente("mensalidades", "Mensalidades", TIcone::Pagamento, true, mdMensalidades,
                 "Contribuição social e taxas do sócio", {.Socio = true}, {.Socio = true}),
         Ausente("listas", "Listas", TIcone::Lista, true, mdSocios,
                 "Escolha os campos e gere em PDF ou Excel", {}, {.Relacao = true}),
-        Ausente("documentos", "Documentos", TIcone::Documento, true, mdDocumentos,
-                "Escolha o sócio, o documento e imprima"),
+        DefinicaoPaginaDocumentos(),
         Ausente("grafica", "Gráfica", TIcone::Paleta, true, mdGrafica,
                 "Carteirinhas, fichas e documentos. São os mesmos modelos do app ZUVI"),
-        Ausente("modelos", "Modelos", TIcone::Editar, true, mdModelos,
-                "Os documentos da entidade saem destes modelos (.fr3)"),
+        DefinicaoPaginaModelos(),
         DefinicaoPaginaEntidade(),
         Ausente("usuarios", "Usuários", TIcone::Cadeado, true, mdUsuarios,
                 "Quem entra no sistema e o que cada um pode fazer"),

@@ -15,6 +15,7 @@
 #include "update/uAtualizacao.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QThreadPool>
@@ -22,7 +23,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -99,42 +99,61 @@ int LacoDeEntrada(const std::shared_ptr<IZuviApi>& AApi) {
 
 TOpcoes LerOpcoes(const QStringList& AArgumentos) {
     TOpcoes opcoes;
-    const auto valorDe = [&](qsizetype& AIndice, const QString& ANome, QString& AValor) {
-        const QString argumento = AArgumentos[AIndice];
-        if (argumento.startsWith(ANome + QLatin1Char('='))) {
-            AValor = argumento.mid(ANome.size() + 1);
-            return true;
-        }
-        if (argumento != ANome)
-            return false;
-        if (AIndice + 1 >= AArgumentos.size()) {
-            opcoes.Erro = QStringLiteral("Falta o valor de %1.").arg(ANome);
-            return true;
-        }
-        AValor = AArgumentos[++AIndice];
-        return true;
-    };
-    for (qsizetype i = 0; i < AArgumentos.size() && opcoes.Erro.isEmpty(); ++i) {
-        const QString& argumento = AArgumentos[i];
-        if (argumento == QLatin1String("--ajuda") || argumento == QLatin1String("--help") ||
-            argumento == QLatin1String("-h")) {
-            opcoes.Ajuda = true;
-        } else if (valorDe(i, QStringLiteral("--servidor"), opcoes.Enderecos.Servidor) ||
-                   valorDe(i, QStringLiteral("--ca"), opcoes.Enderecos.Ca) ||
-                   valorDe(i, QStringLiteral("--atualizacao"), opcoes.Enderecos.Atualizacao) ||
-                   valorDe(i, QStringLiteral("--capturas"), opcoes.Capturas) ||
-                   valorDe(i, QStringLiteral("--codigo"), opcoes.Codigo) ||
-                   valorDe(i, QStringLiteral("--usuario"), opcoes.Usuario)) {
-        } else if (argumento == QLatin1String("--senha") ||
-                   argumento.startsWith(QLatin1String("--senha="))) {
+    QCommandLineParser linha;
+    linha.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption ajuda(
+        {QStringLiteral("ajuda"), QStringLiteral("help"), QStringLiteral("h")}, QString());
+    const QCommandLineOption versao(
+        {QStringLiteral("versao"), QStringLiteral("version"), QStringLiteral("v")}, QString());
+    const QCommandLineOption servidor(QStringLiteral("servidor"), QString(), QStringLiteral("URL"));
+    const QCommandLineOption ca(QStringLiteral("ca"), QString(), QStringLiteral("ARQUIVO"));
+    const QCommandLineOption atualizacao(QStringLiteral("atualizacao"), QString(),
+                                         QStringLiteral("URL"));
+    const QCommandLineOption capturas(QStringLiteral("capturas"), QString(),
+                                      QStringLiteral("PASTA"));
+    const QCommandLineOption codigo(QStringLiteral("codigo"), QString(), QStringLiteral("CODIGO"));
+    const QCommandLineOption usuario(QStringLiteral("usuario"), QString(),
+                                     QStringLiteral("USUARIO"));
+    linha.addOptions({ajuda, versao, servidor, ca, atualizacao, capturas, codigo, usuario});
+    for (const QString& argumento : AArgumentos)
+        if (argumento == QLatin1String("--senha") ||
+            argumento.startsWith(QLatin1String("--senha="))) {
             // A command line is visible to every user of the machine.
             opcoes.Erro = QStringLiteral("A senha não vai na linha de comando: ela é lida da "
                                          "entrada padrão.");
-        } else {
-            opcoes.Erro = QStringLiteral("Opção desconhecida: %1").arg(argumento);
+            return opcoes;
         }
+    if (!linha.parse(QStringList{QStringLiteral("tarvelim")} + AArgumentos)) {
+        // The parser's own texts are not translated yet when this runs.
+        const QStringList desconhecidas = linha.unknownOptionNames();
+        if (!desconhecidas.isEmpty()) {
+            const QString nome = desconhecidas.front();
+            opcoes.Erro =
+                QStringLiteral("Opção desconhecida: %1%2")
+                    .arg(nome.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), nome);
+        } else {
+            QString nome;
+            for (const QString& argumento : AArgumentos)
+                if (argumento.startsWith(QLatin1Char('-')))
+                    nome = argumento.section(QLatin1Char('='), 0, 0);
+            opcoes.Erro = QStringLiteral("Falta o valor de %1.").arg(nome);
+        }
+        return opcoes;
     }
-    if (opcoes.Erro.isEmpty() && !opcoes.Capturas.isEmpty() &&
+    if (!linha.positionalArguments().isEmpty()) {
+        opcoes.Erro =
+            QStringLiteral("Argumento inesperado: %1").arg(linha.positionalArguments().front());
+        return opcoes;
+    }
+    opcoes.Ajuda = linha.isSet(ajuda);
+    opcoes.Versao = linha.isSet(versao);
+    opcoes.Enderecos.Servidor = linha.value(servidor);
+    opcoes.Enderecos.Ca = linha.value(ca);
+    opcoes.Enderecos.Atualizacao = linha.value(atualizacao);
+    opcoes.Capturas = linha.value(capturas);
+    opcoes.Codigo = linha.value(codigo);
+    opcoes.Usuario = linha.value(usuario);
+    if (!opcoes.Capturas.isEmpty() &&
         (opcoes.Codigo.trimmed().isEmpty() || opcoes.Usuario.trimmed().isEmpty()))
         opcoes.Erro = QStringLiteral("--capturas precisa de --codigo e --usuario.");
     return opcoes;
@@ -150,6 +169,8 @@ QString TextoDeAjuda() {
         "  --ca ARQUIVO       autoridade certificadora aceita além das do sistema\n"
         "  --atualizacao URL  endereço do servidor de atualização\n"
         "  --capturas PASTA   grava as telas em arquivos PNG nessa pasta e sai\n"
+        "  --versao           mostra a versão do programa\n"
+        "  --ajuda            mostra esta ajuda\n"
         "\n"
         "Sem as opções valem as variáveis TARVELIM_SERVIDOR, TARVELIM_CA e\n"
         "TARVELIM_ATUALIZACAO e, depois delas, a seção [servidor] do arquivo de configuração\n"
@@ -206,20 +227,17 @@ TEnderecos EnderecosPadrao() {
 }
 
 int Executar(int argc, char** argv) {
-    bool capturas = false;
+    // Read before any display is opened: help, version and a wrong command line need none.
+    QStringList argumentos;
     for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--capturas", 10) == 0)
-            capturas = true;
-    // The captures draw without a display and show nothing on the screen.
-    if (capturas && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    QApplication aplicacao(argc, argv);
-    PrepararAplicacao();
-
-    const TOpcoes opcoes = LerOpcoes(QApplication::arguments().mid(1));
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    const TOpcoes opcoes = LerOpcoes(argumentos);
     if (opcoes.Ajuda) {
         Escrever(stdout, TextoDeAjuda());
+        return 0;
+    }
+    if (opcoes.Versao) {
+        Escrever(stdout, QStringLiteral("tarvelim %1").arg(VersaoDoPrograma()));
         return 0;
     }
     if (!opcoes.Erro.isEmpty()) {
@@ -227,6 +245,13 @@ int Executar(int argc, char** argv) {
         Escrever(stderr, QStringLiteral("Use --ajuda para ver as opções."));
         return 2;
     }
+    const bool capturas = !opcoes.Capturas.isEmpty();
+    // The captures draw without a display and show nothing on the screen.
+    if (capturas && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication aplicacao(argc, argv);
+    PrepararAplicacao();
 
     const QStringList faltando = RegistrarFontes();
     if (!faltando.isEmpty())

@@ -51,6 +51,7 @@ struct TOpcoes {
     QString Codigo;       // --codigo (captures)
     QString Usuario;      // --usuario (captures)
     bool Ajuda = false;
+    bool Versao = false;
     QString Erro; // what is wrong with the command line; empty when it is fine
 };
 

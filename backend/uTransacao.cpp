@@ -2,11 +2,25 @@
 
 #include "backend/uZuviApi.h"
 
+#include <QRandomGenerator>
+
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
 constexpr int MaximoTentativas = 5;
+// Upper bound of the pause after the first conflict; it doubles after each further one.
+constexpr int PausaInicialMs = 10;
+
+// Clients that conflicted once would meet again at once if they all retried immediately: a
+// random pause spreads them out, a growing one gives way under heavy contention.
+void Pausar(int ATentativa) {
+    const int teto = PausaInicialMs << (ATentativa - 1);
+    const int ms = QRandomGenerator::global()->bounded(teto / 2, teto + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 } // namespace
 
@@ -23,9 +37,10 @@ void TTransacao::Executar(const std::shared_ptr<IZuviApi>& AApi,
                 AApi->Gravar(*transacao.FLote);
             return;
         } catch (const EZuviErro& e) {
-            if (e.Codigo() != QLatin1String("aborted") || tentativa >= MaximoTentativas)
+            if (!e.Eh(CodigoErro::Abortado) || tentativa >= MaximoTentativas)
                 throw;
         }
+        Pausar(tentativa);
     }
 }
 
@@ -43,7 +58,7 @@ void TTransacao::Ler(const QStringList& ACaminhos) {
     FRespostas.push_back(resultado);
     // Entries match paths by position; a short answer would guard the wrong documents.
     if (resultado->Quantidade() != novos.size())
-        throw EZuviErro(QStringLiteral("internal"),
+        throw EZuviErro(CodigoErro::Interno,
                         QStringLiteral("O servidor não respondeu como esperado (código 200). "
                                        "Tente novamente."));
     for (int i = 0; i < novos.size(); ++i) {

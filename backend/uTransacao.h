@@ -2,8 +2,8 @@
 
 // Optimistic transaction: every document a step reads becomes a precondition of the step's one
 // commit; when the store answers "aborted" (something changed meanwhile) the whole step runs
-// again on fresh data, at most five times in all. The step must therefore keep no state of its
-// own between runs.
+// again on fresh data, at most five times in all, after a short random pause that grows with each
+// conflict. The step must therefore keep no state of its own between runs.
 
 #include "backend/uJson.h"
 #include "backend/uLote.h"

@@ -21,23 +21,23 @@ constexpr qint64 MaximoDownload = 20LL * 1024 * 1024;
 
 EZuviErro ErroSemConexao() {
     return EZuviErro(
-        QStringLiteral("sem_conexao"),
+        CodigoErro::SemConexao,
         QStringLiteral("Sem conexão com o servidor. Verifique a internet e tente novamente."));
 }
 
 EZuviErro ErroDeslogado() {
-    return EZuviErro(QStringLiteral("unauthenticated"), QStringLiteral("Entre para continuar."));
+    return EZuviErro(CodigoErro::NaoAutenticado, QStringLiteral("Entre para continuar."));
 }
 
 EZuviErro ErroSemCorpo(int AStatus) {
     return EZuviErro(
-        QStringLiteral("internal"),
+        CodigoErro::Interno,
         QStringLiteral("O servidor não respondeu como esperado (código %1). Tente novamente.")
             .arg(AStatus));
 }
 
 EZuviErro ErroEndereco(const QString& AEndereco) {
-    return EZuviErro(QStringLiteral("invalid-argument"),
+    return EZuviErro(CodigoErro::ArgumentoInvalido,
                      QStringLiteral("O endereço do servidor \"%1\" não é aceito: use um endereço "
                                     "que comece com https://.")
                          .arg(AEndereco));
@@ -146,7 +146,7 @@ struct TZuviApi::TNucleo {
             http = FHttp->Enviar(pedido);
         } catch (const EHttpRede& e) {
             if (e.Motivo() == EHttpRede::TMotivo::CorpoGrande)
-                throw EZuviErro(QStringLiteral("internal"), e.Mensagem());
+                throw EZuviErro(CodigoErro::Interno, e.Mensagem());
             throw ErroSemConexao();
         }
         return {http.Status, JsonLerObjeto(http.Corpo)};
@@ -167,7 +167,7 @@ struct TZuviApi::TNucleo {
         if (mensagem.isEmpty())
             mensagem = ErroSemCorpo(AResposta.status).Mensagem();
         if (codigo.isEmpty())
-            codigo = QStringLiteral("internal");
+            codigo = QString::fromLatin1(CodigoErro::Interno);
         throw EZuviErro(codigo, mensagem);
     }
 

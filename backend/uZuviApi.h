@@ -13,21 +13,27 @@
 #include <QString>
 #include <QStringList>
 
+#include "backend/uCodigosErro.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class IConsulta;
 class ILote;
 
-// A backend failure: a short machine code ("sem_conexao", "unauthenticated", "internal",
-// "not-found", "invalid-argument", "failed-precondition", "aborted" or the server's own) and
-// a Portuguese message ready to show.
+// A backend failure: a short machine code (one of CodigoErro or the server's own) and a
+// Portuguese message ready to show.
 class EZuviErro : public EErro {
 public:
     EZuviErro(QString ACodigo, QString AMensagem);
+    EZuviErro(const char* ACodigo, QString AMensagem)
+        : EZuviErro(QString::fromLatin1(ACodigo), std::move(AMensagem)) {}
     const QString& Codigo() const noexcept { return FCodigo; }
+    // Whether the code is ACodigo (one of CodigoErro).
+    bool Eh(const char* ACodigo) const { return FCodigo == QLatin1String(ACodigo); }
 
 private:
     QString FCodigo;

@@ -78,7 +78,7 @@ TDefesoDaCidade TDefesoServico::DaCidade(const QString& ACep) {
         ibge = IbgePadrao();
     }
     if (ibge.isEmpty())
-        throw EZuviErro(QStringLiteral("invalid-argument"),
+        throw EZuviErro(CodigoErro::ArgumentoInvalido,
                         QStringLiteral("Preencha o CEP da entidade, na aba Contato e endereço, "
                                        "para saber qual é a cidade."));
 
@@ -96,7 +96,7 @@ TDefesoDaCidade TDefesoServico::DaCidade(const QString& ACep) {
         }
     if (defeso.Portarias.isEmpty())
         throw EZuviErro(
-            QStringLiteral("not-found"),
+            CodigoErro::NaoEncontrado,
             (QStringLiteral("A lista do MPA não tem portaria de defeso para esta cidade. ") +
              defeso.Cidade)
                 .trimmed());

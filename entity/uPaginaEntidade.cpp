@@ -205,8 +205,7 @@ void CapturarEntidade(const std::shared_ptr<ISessao>& ASessao,
     } catch (const EZuviErro& erro) {
         // An entity without an ordinance still gets its other pictures; any other failure
         // means pictures were not made.
-        if (erro.Codigo() != QLatin1String("not-found") &&
-            erro.Codigo() != QLatin1String("invalid-argument"))
+        if (!erro.Eh(CodigoErro::NaoEncontrado) && !erro.Eh(CodigoErro::ArgumentoInvalido))
             throw;
         std::fprintf(stderr, "tarvelim: portaria: %s\n", erro.what());
         return;

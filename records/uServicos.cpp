@@ -24,7 +24,7 @@ QByteArray DeBase64(const QByteArray& ATexto) {
 }
 
 [[noreturn]] void SocioNaoEncontrado() {
-    throw EZuviErro(QStringLiteral("not-found"), QStringLiteral("Sócio não encontrado."));
+    throw EZuviErro(CodigoErro::NaoEncontrado, QStringLiteral("Sócio não encontrado."));
 }
 
 // A member id is the last segment of its path; anything else never names a member.
@@ -146,7 +146,7 @@ void TServico::LerTudo(const TNovaConsulta& ANovaConsulta, const TAoLer& AAoLer)
         const QString ultimo = pagina->Id(n - 1);
         // A page that does not move the cursor would be read again forever.
         if (!primeira && !Depois(ultimo, cursor))
-            throw EZuviErro(QStringLiteral("internal"),
+            throw EZuviErro(CodigoErro::Interno,
                             QStringLiteral("O servidor devolveu a mesma página mais de uma vez; "
                                            "a leitura foi interrompida."));
         cursor = ultimo;
@@ -255,7 +255,7 @@ std::shared_ptr<IRegistro> TSocioServico::Abrir(const QString& AId) {
 void TSocioServico::Gravar(const IRegistro& ARegistro) {
     if (ARegistro.Texto(QStringLiteral("nome")).isEmpty() ||
         ARegistro.Texto(QStringLiteral("cpf")).isEmpty())
-        throw EZuviErro(QStringLiteral("invalid-argument"),
+        throw EZuviErro(CodigoErro::ArgumentoInvalido,
                         QStringLiteral("Informe o nome e o CPF para salvar."));
     ConferirId(ARegistro.Id());
     const QString ficha = FSessao->Caminho(CFichas + ARegistro.Id());

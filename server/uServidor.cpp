@@ -38,6 +38,17 @@ void Erro(Response& ARes, int AStatus, const std::string& ACodigo, const std::st
 }
 
 // Runs a route; every failure becomes the protocol's error body.
+// Set by a scripted fault of the control API: the request is served, its answer never arrives.
+const char* const KPerderResposta = "X-Zuvi-Teste-Perder-Resposta";
+
+void Derrubar(Response& ARes) {
+    // Headers promise a body that never comes: the connection just ends.
+    ARes.status = 200;
+    ARes.body.clear();
+    ARes.set_content_provider(64, KJson,
+                              [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+}
+
 template <class F> void Tratar(Response& ARes, F AAcao) {
     try {
         std::string corpo = AAcao();
@@ -52,6 +63,8 @@ template <class F> void Tratar(Response& ARes, F AAcao) {
         std::fprintf(stderr, "zuvi-local: erro interno: %s\n", e.what());
         Erro(ARes, 500, "internal", "Erro interno do servidor.");
     }
+    if (ARes.has_header(KPerderResposta))
+        Derrubar(ARes);
 }
 
 const std::string& TextoDe(const TJson& ACorpo, const char* AChave) {
@@ -438,11 +451,12 @@ bool TServidor::Antes(const Request& req, Response& res) {
     if (falha->Atraso > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(falha->Atraso));
     if (falha->Derrubar) {
-        // Headers promise a body that never comes: the connection just ends.
-        res.status = 200;
-        res.set_content_provider(
-            64, KJson, [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+        Derrubar(res);
         return true;
+    }
+    if (falha->PerderResposta) {
+        res.set_header(KPerderResposta, "1");
+        return false;
     }
     if (falha->Abortar) {
         auto e = ErroConflito();
@@ -601,6 +615,7 @@ void TServidor::RotasDeTeste() {
             f.Atraso = std::min(corpo.value("atraso", 0), 60000);
             f.Derrubar = corpo.value("derrubar", false);
             f.Abortar = corpo.value("abortar", false);
+            f.PerderResposta = corpo.value("perderResposta", false);
             if (f.Status && (f.Status < 100 || f.Status > 599))
                 throw ErroArgumento("\"status\" fora do intervalo.");
             std::lock_guard trava(FTravaTeste);

@@ -59,6 +59,7 @@ private:
         int Atraso = 0;
         bool Derrubar = false;
         bool Abortar = false;
+        bool PerderResposta = false; // served, then the connection drops instead of the answer
     };
     struct TExterna {
         std::string Caminho;

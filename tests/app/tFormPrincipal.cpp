@@ -5,7 +5,9 @@
 #include "backend/uZuviApi.h"
 #include "entity/uFormPortaria.h"
 #include "entity/uPaginaEntidade.h"
+#include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
+#include "records/uServicos.h"
 #include "tests/apoio/uDialogosTeste.h"
 #include "tests/apoio/uServidorLocal.h"
 #include "tests/server/apoio/uServidorTeste.h"
@@ -784,6 +786,68 @@ private slots:
                  falha ? QStringLiteral("(91) 3425-1187") : QStringLiteral("(91) 98888-7777"));
         // A failed save keeps the changes for another try.
         QCOMPARE(editor->Pendente(), falha);
+    }
+
+    void intencaoDuranteAGravacao_data() {
+        QTest::addColumn<bool>("falha"); // the save fails
+        QTest::addColumn<QStringList>("perguntas");
+        QTest::addColumn<bool>("editando"); // still in the editor afterwards
+        QTest::newRow("a gravação termina e a ficha pedida abre")
+            << false << QStringList{} << false;
+        QTest::newRow("a gravação falha: pergunta, e o cadastro fica")
+            << true
+            << QStringList{QStringLiteral("Há um cadastro com alterações que não foram "
+                                          "salvas. Descartar?")}
+            << true;
+    }
+    void intencaoDuranteAGravacao() {
+        // A member chosen in the search while the members page saves waits for the save.
+        QFETCH(bool, falha);
+        QFETCH(QStringList, perguntas);
+        QFETCH(bool, editando);
+        TJanelaReal real;
+        const auto caixas = DialogosDe(*real.Janela);
+        caixas->Respostas = {false};
+        ISocioServico& servico = *real.Janela->Contexto().Socios();
+        QString ids[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::shared_ptr<IRegistro> r = servico.Novo();
+            r->Definir(QStringLiteral("nome"),
+                       i == 0 ? QStringLiteral("Ana") : QStringLiteral("Bia"));
+            r->Definir(QStringLiteral("cpf"),
+                       i == 0 ? QStringLiteral("52998224725") : QStringLiteral("11144477735"));
+            servico.Gravar(*r);
+            ids[i] = r->Id();
+        }
+        auto* socios = static_cast<TPaginaSocios*>(real.Janela->Pagina(QStringLiteral("socios")));
+        real.Janela->MostrarPagina(socios, true);
+        socios->Editar(ids[0]);
+        QTRY_VERIFY_WITH_TIMEOUT(socios->Editando() && !socios->Carregando(), 20000);
+        socios->Editor()->Visual(QStringLiteral("bairro"))->SetTexto(QStringLiteral("Aldeia"));
+        TJson atraso = {{"caminho", "/v1/store/commit"}, {"atraso", 800}};
+        if (falha) {
+            atraso["status"] = 500;
+            atraso["corpo"] = {
+                {"error", {{"code", "internal"}, {"message", "Falha no servidor."}}}};
+        }
+        real.Servidor.Falha(atraso);
+        socios->ClicouSalvar();
+        QVERIFY(socios->Salvando());
+        TSocioResumo outro;
+        outro.Id = ids[1];
+        real.Janela->Conduzir(TIntencao::Ficha(), outro);
+        QVERIFY(!socios->Salvando());
+        QCOMPARE(caixas->Perguntas(), perguntas);
+        QCOMPARE(caixas->Avisos(),
+                 falha ? QStringList{QStringLiteral("Falha no servidor.")} : QStringList{});
+        QCOMPARE(socios->Editando(), editando);
+        if (!falha) {
+            QTRY_VERIFY_WITH_TIMEOUT(!socios->Carregando(), 20000);
+            QCOMPARE(socios->Atual().Id, ids[1]);
+        }
+        const std::optional<TJson> gravado = real.Sessao->Api()->Ler(
+            real.Sessao->Caminho(QStringLiteral("representados/") + ids[0]));
+        QCOMPARE(JsonTexto(*gravado, "bairro"), falha ? QString() : QStringLiteral("Aldeia"));
     }
 
     void desistirDaPortaria_data() {

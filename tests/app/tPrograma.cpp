@@ -201,6 +201,34 @@ private slots:
         QCOMPARE(obtido.Ca, esperado.Ca);
         QCOMPARE(obtido.Atualizacao, esperado.Atualizacao);
     }
+
+    // Help, version and a wrong command line answer on a machine without any display.
+    void linhaDeComandoSemTela_data() {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("saida");
+        QTest::newRow("--version") << QStringList{"--version"} << 0
+                                   << QStringLiteral("tarvelim %1\n").arg(VersaoDoPrograma());
+        QTest::newRow("-v") << QStringList{"-v"} << 0
+                            << QStringLiteral("tarvelim %1\n").arg(VersaoDoPrograma());
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << TextoDeAjuda() + "\n";
+        QTest::newRow("--ajuda") << QStringList{"--ajuda"} << 0 << TextoDeAjuda() + "\n";
+        QTest::newRow("desconhecida") << QStringList{"--porta"} << 2 << "";
+    }
+    void linhaDeComandoSemTela() {
+        QFETCH(QStringList, argumentos);
+        QProcess programa;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        ambiente.remove(QStringLiteral("DISPLAY"));
+        ambiente.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        programa.setProcessEnvironment(ambiente);
+        programa.start(QStringLiteral(TARVELIM_BINARIOS "/app/tarvelim"), argumentos);
+        QVERIFY(programa.waitForFinished(30000));
+        QCOMPARE(programa.exitStatus(), QProcess::NormalExit);
+        QTEST(programa.exitCode(), "codigo");
+        QTEST(QString::fromUtf8(programa.readAllStandardOutput()), "saida");
+    }
 };
 
 QTEST_GUILESS_MAIN(TTestePrograma)

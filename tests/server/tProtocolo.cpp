@@ -769,6 +769,18 @@ private slots:
         FServidor.Falha({{"caminho", get}, {"derrubar", true}});
         QCOMPARE(FServidor.Post(get, corpo, Acesso("admin")).Status, 0);
         QCOMPARE(FServidor.Post(get, corpo, Acesso("admin")).Status, 200);
+        // A lost answer: the commit is applied, the client only sees the connection end.
+        const std::string perdido = Caminho("representados/perdido");
+        FServidor.Falha({{"caminho", "/v1/store/commit"}, {"perderResposta", true}});
+        QCOMPARE(
+            Gravar(TJson::array({{{"tipo", "set"}, {"caminho", perdido}, {"dados", {{"n", 1}}}}}))
+                .Status,
+            0);
+        QCOMPARE(Ler(perdido)["dados"], TJson({{"n", 1}}));
+        QCOMPARE(
+            Gravar(TJson::array({{{"tipo", "set"}, {"caminho", perdido}, {"dados", {{"n", 2}}}}}))
+                .Status,
+            200);
 
         // An outside write lands between this client's read and its commit.
         std::string contador = Caminho("contadores/recibos");

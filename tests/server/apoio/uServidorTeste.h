@@ -92,7 +92,9 @@ public:
 
     // A fault for the next AFalha["vezes"] (default 1) requests of AFalha["caminho"]:
     // {"status", "corpo"} a status with a JSON body; {"bruto"} a raw body; {"atraso": ms};
-    // {"derrubar": true} a dropped connection; {"abortar": true} "aborted".
+    // {"derrubar": true} a dropped connection; {"abortar": true} "aborted";
+    // {"perderResposta": true} the request is served but its answer is lost (a dropped
+    // connection after a commit was applied).
     void Falha(const TJson& AFalha);
     void LimparFalhas();
     // Applies AEscritas (commit write objects) before the next commit that touches ACaminho,

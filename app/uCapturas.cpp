@@ -15,6 +15,7 @@
 #include "ui/uComponentes.h"
 #include "ui/uMensagem.h"
 #include "update/uFormAtualizacao.h"
+#include "users/uPaginaUsuarios.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -216,6 +217,11 @@ QList<TCaptura> CapturasDoPrograma() {
          [](TCapturas& C) {
              CapturarDocumentos(C.Sessao(), C.Dialogos(), C.Pasta(),
                                 [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
+        {QStringLiteral("usuarios"),
+         [](TCapturas& C) {
+             CapturarUsuarios(C.Sessao(), C.Dialogos(),
+                              [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
     };
 }

@@ -3,6 +3,7 @@
 #include "documents/uDefinicaoDocumentos.h"
 #include "entity/uDefinicaoEntidade.h"
 #include "members/uDefinicaoSocios.h"
+#include "users/uDefinicaoUsuarios.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ QList<TDefinicaoPagina> PaginasDoPrograma() {
                 "Carteirinhas, fichas e documentos. São os mesmos modelos do app ZUVI"),
         DefinicaoPaginaModelos(),
         DefinicaoPaginaEntidade(),
-        Ausente("usuarios", "Usuários", TIcone::Cadeado, true, mdUsuarios,
-                "Quem entra no sistema e o que cada um pode fazer"),
+        DefinicaoPaginaUsuarios(),
     };
 }
 

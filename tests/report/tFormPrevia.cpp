@@ -41,7 +41,7 @@ QWidget* Controle(const TFormPrevia& AJanela, const QString& ADica) {
 
 } // namespace
 
-class TestePrevia : public QObject {
+class TTestePrevia : public QObject {
     Q_OBJECT
 private:
     TRelatorio FRelatorio; // three pages
@@ -306,5 +306,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestePrevia)
+QTEST_MAIN(TTestePrevia)
 #include "tFormPrevia.moc"

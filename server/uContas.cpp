@@ -21,12 +21,7 @@ const char* KRecusa = "Código da entidade, usuário ou senha incorretos.";
 std::counting_semaphore<64> GHashes(4);
 
 std::string HashFicha(const std::string& AFicha) {
-    unsigned char h[32];
-    crypto_generichash(h, sizeof h, reinterpret_cast<const unsigned char*>(AFicha.data()),
-                       AFicha.size(), nullptr, 0);
-    char hex[65];
-    sodium_bin2hex(hex, sizeof hex, h, sizeof h);
-    return hex;
+    return ResumoHex(AFicha, 32);
 }
 
 std::string TextoDePermissoes(const std::optional<std::vector<std::string>>& APermissoes) {

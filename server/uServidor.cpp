@@ -5,7 +5,6 @@
 #include "server/uRelogio.h"
 
 #include <httplib.h>
-#include <sodium.h>
 
 #include <arpa/inet.h>
 #include <strings.h>
@@ -96,12 +95,7 @@ std::string TipoSeguro(const std::string& ATipo) {
 
 // Secrets never appear in the request log, only a fingerprint to compare requests by.
 std::string Impressao(const std::string& ASegredo) {
-    unsigned char h[8];
-    crypto_generichash(h, sizeof h, reinterpret_cast<const unsigned char*>(ASegredo.data()),
-                       ASegredo.size(), nullptr, 0);
-    char hex[17];
-    sodium_bin2hex(hex, sizeof hex, h, sizeof h);
-    return std::string("<oculto:") + hex + ">";
+    return "<oculto:" + ResumoHex(ASegredo, 8) + ">";
 }
 
 void Ocultar(TJson& AValor) {

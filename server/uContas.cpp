@@ -1,4 +1,5 @@
 #include "server/uContas.h"
+#include "backend/uCodigosErro.h"
 
 #include "server/uErros.h"
 #include "server/uRelogio.h"
@@ -266,7 +267,7 @@ TJson TContas::Autenticar(const std::string& ACodigo, const std::string& ALogin,
         FFalhas.erase(chave);
     }
     if (!conta->Ativo)
-        throw EPedido(403, "permission-denied",
+        throw EPedido(403, CodigoErro::PermissaoNegada,
                       "Este usuário está bloqueado. Fale com um administrador da entidade.");
     std::string ficha;
     FArmazem.Escrever([&](TBanco& b) {

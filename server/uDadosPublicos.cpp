@@ -1,4 +1,5 @@
 #include "server/uDadosPublicos.h"
+#include "backend/uCodigosErro.h"
 
 #include "records/uFormularios.h"
 #include "records/uModelos.h"
@@ -18,7 +19,7 @@ constexpr std::size_t CQuantasColunas = std::size(CColunas);
     std::string m = "Dados públicos inválidos em " + AArquivo;
     if (ALinha > 0)
         m += ", linha " + std::to_string(ALinha);
-    throw EDadosPublicos("internal", QString::fromStdString(m + ": " + ATexto));
+    throw EDadosPublicos(CodigoErro::Interno, QString::fromStdString(m + ": " + ATexto));
 }
 
 // Non-empty and nothing but digits.
@@ -179,12 +180,13 @@ void TDadosPublicos::LerDefesos(const std::string& AArquivo) {
 
 TJson TDadosPublicos::Cep(const std::string& ACepDigitos) const {
     if (ACepDigitos.size() != 8 || !SoAlgarismos(ACepDigitos))
-        throw EDadosPublicos("invalid-argument", QStringLiteral("Informe o CEP com 8 números."));
+        throw EDadosPublicos(CodigoErro::ArgumentoInvalido,
+                             QStringLiteral("Informe o CEP com 8 números."));
     auto codigo = static_cast<std::uint32_t>(std::stoul(ACepDigitos));
     auto it = std::lower_bound(FIndice.begin(), FIndice.end(), codigo,
                                [](const auto& A, std::uint32_t B) { return A.first < B; });
     if (it == FIndice.end() || it->first != codigo)
-        throw EDadosPublicos("not-found", QStringLiteral("CEP não encontrado."));
+        throw EDadosPublicos(CodigoErro::NaoEncontrado, QStringLiteral("CEP não encontrado."));
 
     TJson r = TJson::object();
     r["cep"] = AplicarMascara(QString::fromStdString(ACepDigitos), MascaraCep).toStdString();
@@ -199,7 +201,7 @@ TJson TDadosPublicos::Cep(const std::string& ACepDigitos) const {
 
 TJson TDadosPublicos::Defesos(const std::string& AMunicipioIbge) const {
     if (AMunicipioIbge.size() != 7 || !SoAlgarismos(AMunicipioIbge))
-        throw EDadosPublicos("invalid-argument",
+        throw EDadosPublicos(CodigoErro::ArgumentoInvalido,
                              QStringLiteral("Informe o código IBGE do município com 7 números."));
     TJson r = TJson::object();
     r["defesos"] = TJson::array();

@@ -1,4 +1,5 @@
 #include "server/uServidor.h"
+#include "backend/uCodigosErro.h"
 
 #include "server/uCertificados.h"
 #include "server/uErros.h"
@@ -58,10 +59,11 @@ template <class F> void Tratar(Response& ARes, F AAcao) {
         Erro(ARes, e.Status(), e.Codigo(), e.what());
     } catch (const EBanco& e) {
         std::fprintf(stderr, "zuvi-local: erro do banco de dados: %s\n", e.what());
-        Erro(ARes, 500, "internal", "Erro no banco de dados do servidor. Tente novamente.");
+        Erro(ARes, 500, CodigoErro::Interno,
+             "Erro no banco de dados do servidor. Tente novamente.");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zuvi-local: erro interno: %s\n", e.what());
-        Erro(ARes, 500, "internal", "Erro interno do servidor.");
+        Erro(ARes, 500, CodigoErro::Interno, "Erro interno do servidor.");
     }
     if (ARes.has_header(KPerderResposta))
         Derrubar(ARes);
@@ -197,19 +199,20 @@ TServidor::TServidor(TConfigServidor AConfig, TArmazem& AArmazem,
                 return TResposta::Unhandled;
             switch (res.status) {
             case 404:
-                Erro(res, 404, "not-found", "Endereço desconhecido.");
+                Erro(res, 404, CodigoErro::NaoEncontrado, "Endereço desconhecido.");
                 break;
             case 413:
-                Erro(res, 413, "resource-exhausted", "O pedido passa de 16 MiB.");
+                Erro(res, 413, CodigoErro::RecursoEsgotado, "O pedido passa de 16 MiB.");
                 break;
             default:
-                Erro(res, res.status, res.status >= 500 ? "internal" : "invalid-argument",
+                Erro(res, res.status,
+                     res.status >= 500 ? CodigoErro::Interno : CodigoErro::ArgumentoInvalido,
                      "Pedido recusado pelo servidor.");
             }
             return TResposta::Handled;
         }));
     FHttp->set_exception_handler([](const Request&, Response& res, std::exception_ptr) {
-        Erro(res, 500, "internal", "Erro interno do servidor.");
+        Erro(res, 500, CodigoErro::Interno, "Erro interno do servidor.");
     });
     Rotas();
     if (FConfig.Testes)
@@ -411,7 +414,7 @@ void TServidor::Rotas() {
         try {
             auto objeto = FArmazem.ObjetoPorChave(req.matches[1].str());
             if (!objeto) {
-                Erro(res, 404, "not-found", "Arquivo não encontrado.");
+                Erro(res, 404, CodigoErro::NaoEncontrado, "Arquivo não encontrado.");
                 return;
             }
             res.status = 200;
@@ -419,7 +422,7 @@ void TServidor::Rotas() {
             res.set_header("Cache-Control", "private, max-age=86400");
             res.set_content(std::move(objeto->Bytes), objeto->Tipo.c_str());
         } catch (const std::exception&) {
-            Erro(res, 500, "internal", "Erro interno do servidor.");
+            Erro(res, 500, CodigoErro::Interno, "Erro interno do servidor.");
         }
     });
 }
@@ -428,7 +431,7 @@ bool TServidor::Antes(const Request& req, Response& res) {
     if (req.path.rfind("/teste/", 0) == 0) {
         if (Loopback(req.remote_addr))
             return false;
-        Erro(res, 403, "permission-denied", "Missing or insufficient permissions.");
+        Erro(res, 403, CodigoErro::PermissaoNegada, "Missing or insufficient permissions.");
         return true;
     }
     std::optional<TFalha> falha;

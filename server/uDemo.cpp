@@ -30,8 +30,8 @@ string Std(const QString& ATexto) {
     return ATexto.toStdString();
 }
 // Zeros on the left up to four digits.
-string Quatro(int v) {
-    return QString::number(v).rightJustified(4, QLatin1Char('0')).toStdString();
+string Quatro(int AValor) {
+    return QString::number(AValor).rightJustified(4, QLatin1Char('0')).toStdString();
 }
 string Busca(const string& ATexto) {
     return Std(FormaDeBusca(Q(ATexto)));
@@ -616,14 +616,14 @@ TDemo TGerador::Gerar() {
 
 } // namespace zuvi::demo
 
-TDemo GerarDemo(unsigned semente, TDataDemo AHoje) {
+TDemo GerarDemo(unsigned ASemente, TDataDemo AHoje) {
     const QDate hoje(AHoje.ano, AHoje.mes, AHoje.dia);
     if (!hoje.isValid())
         throw std::invalid_argument("data de referência inválida");
-    return zuvi::demo::TGerador(semente, hoje).Gerar();
+    return zuvi::demo::TGerador(ASemente, hoje).Gerar();
 }
 
-TDemo GerarDemo(unsigned semente) {
+TDemo GerarDemo(unsigned ASemente) {
     const QDate hoje = QDate::currentDate();
-    return GerarDemo(semente, {hoje.year(), hoje.month(), hoje.day()});
+    return GerarDemo(ASemente, {hoje.year(), hoje.month(), hoje.day()});
 }

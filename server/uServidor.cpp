@@ -427,21 +427,21 @@ void TServidor::Rotas() {
     });
 }
 
-bool TServidor::Antes(const Request& req, Response& res) {
-    if (req.path.rfind("/teste/", 0) == 0) {
-        if (Loopback(req.remote_addr))
+bool TServidor::Antes(const Request& APedido, Response& AResposta) {
+    if (APedido.path.rfind("/teste/", 0) == 0) {
+        if (Loopback(APedido.remote_addr))
             return false;
-        Erro(res, 403, CodigoErro::PermissaoNegada, "Missing or insufficient permissions.");
+        Erro(AResposta, 403, CodigoErro::PermissaoNegada, "Missing or insufficient permissions.");
         return true;
     }
     std::optional<TFalha> falha;
     {
         std::lock_guard trava(FTravaTeste);
-        FRegistro.push_back(EntradaDoRegistro(req));
+        FRegistro.push_back(EntradaDoRegistro(APedido));
         if (FRegistro.size() > 2000)
             FRegistro.pop_front();
         for (auto it = FFalhas.begin(); it != FFalhas.end(); ++it) {
-            if (it->Caminho != req.path)
+            if (it->Caminho != APedido.path)
                 continue;
             falha = *it;
             if (--it->Vezes <= 0)
@@ -454,26 +454,26 @@ bool TServidor::Antes(const Request& req, Response& res) {
     if (falha->Atraso > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(falha->Atraso));
     if (falha->Derrubar) {
-        Derrubar(res);
+        Derrubar(AResposta);
         return true;
     }
     if (falha->PerderResposta) {
-        res.set_header(KPerderResposta, "1");
+        AResposta.set_header(KPerderResposta, "1");
         return false;
     }
     if (falha->Abortar) {
         auto e = ErroConflito();
-        Erro(res, e.Status(), e.Codigo(), e.what());
+        Erro(AResposta, e.Status(), e.Codigo(), e.what());
         return true;
     }
     if (falha->Bruto) {
-        res.status = falha->Status ? falha->Status : 200;
-        res.set_content(*falha->Bruto, "text/html; charset=utf-8");
+        AResposta.status = falha->Status ? falha->Status : 200;
+        AResposta.set_content(*falha->Bruto, "text/html; charset=utf-8");
         return true;
     }
     if (falha->Status) {
-        res.status = falha->Status;
-        res.set_content(falha->Corpo ? falha->Corpo->dump() : std::string(), KJson);
+        AResposta.status = falha->Status;
+        AResposta.set_content(falha->Corpo ? falha->Corpo->dump() : std::string(), KJson);
         return true;
     }
     return false;

@@ -5,6 +5,7 @@
 #include "backend/uZuviApi.h"
 #include "entity/uFormPortaria.h"
 #include "entity/uPaginaEntidade.h"
+#include "members/uBusca.h"
 #include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
 #include "records/uServicos.h"

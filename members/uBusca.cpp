@@ -92,6 +92,7 @@ void TBarraBusca::resizeEvent(QResizeEvent* AEvento) {
 
 void TBarraBusca::mousePressEvent(QMouseEvent* AEvento) {
     TControleTema::mousePressEvent(AEvento);
+    AEvento->accept();
     if (AoClicar)
         AoClicar();
     else
@@ -291,13 +292,15 @@ bool TBusca::Tecla(QKeyEvent* AEvento) {
     return true;
 }
 
-bool TBusca::Fora(const QObject* AObjeto) const {
+bool TBusca::Fora(const QObject* AObjeto, const QPoint& AGlobal) const {
     if (!AObjeto->isWidgetType())
         return false;
-    const auto* alvo = static_cast<const QWidget*>(AObjeto);
+    // By the place pressed, not the receiver: a press that a child ignores reaches its parents.
+    if (static_cast<const QWidget*>(AObjeto)->window() != FBarra->window())
+        return true;
     for (const QWidget* dentro : {static_cast<const QWidget*>(FSuspensa),
                                   static_cast<const QWidget*>(FBarra)})
-        if (alvo == dentro || dentro->isAncestorOf(alvo))
+        if (QRect(dentro->mapToGlobal(QPoint(0, 0)), dentro->size()).contains(AGlobal))
             return false;
     return true;
 }
@@ -312,7 +315,8 @@ bool TBusca::eventFilter(QObject* AObjeto, QEvent* AEvento) {
     }
     // A press elsewhere closes the drop-down before what was pressed acts.
     if (AEvento->type() == QEvent::MouseButtonPress && FSuspensa->isVisible() &&
-        static_cast<QMouseEvent*>(AEvento)->button() == Qt::LeftButton && Fora(AObjeto))
+        static_cast<QMouseEvent*>(AEvento)->button() == Qt::LeftButton &&
+        Fora(AObjeto, static_cast<QMouseEvent*>(AEvento)->globalPosition().toPoint()))
         Limpar();
     return QObject::eventFilter(AObjeto, AEvento);
 }

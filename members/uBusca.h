@@ -98,7 +98,9 @@ private:
     void Aplicar();
     void Posicionar();
     bool Tecla(QKeyEvent* AEvento);
-    bool Fora(const QObject* AObjeto) const;
+    // A press at AGlobal (screen coordinates) received by AObjeto lands outside the bar and the
+    // drop-down.
+    bool Fora(const QObject* AObjeto, const QPoint& AGlobal) const;
     void EscolheuAcao(const TIntencao& AIntencao);
     void EscolheuSocio(const TSocioResumo& ASocio);
 

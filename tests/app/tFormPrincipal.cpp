@@ -25,7 +25,9 @@
 
 #include <QThreadPool>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -147,6 +149,29 @@ std::shared_ptr<ISessao> SessaoNoServidor(TServidorTeste& AServidor,
     auto api = std::make_shared<TZuviApi>(AServidor.Endereco(), AServidor.ArquivoCa());
     return std::make_shared<TSessao>(api, tenant.Codigo, QStringLiteral("admin"),
                                      tenant.Usuario(QStringLiteral("admin")).Senha);
+}
+
+// Search entries of four members, as the member save writes them.
+TJson IndiceDeSocios() {
+    TJson docs = TJson::array();
+    const std::vector<std::array<const char*, 3>> socios = {
+        {"s1", "Maria da Silva", "11122233344"},
+        {"s2", "Maria Souza", "55566677788"},
+        {"s3", "José Pereira", "99988877766"},
+        {"s4", "Luzia Ramos", "12312312312"}};
+    for (const auto& [id, nome, cpf] : socios) {
+        const QString busca = FormaDeBusca(QString::fromUtf8(nome));
+        TJson partes = TJson::array();
+        for (const QString& parte : busca.split(QLatin1Char(' ')))
+            partes.push_back(parte.toStdString());
+        docs.push_back({{"caminho", std::string("search_index_representados/") + id},
+                        {"dados",
+                         {{"nome", nome},
+                          {"nomeBusca", busca.toStdString()},
+                          {"nomeParts", partes},
+                          {"cpfDigits", cpf}}}});
+    }
+    return docs;
 }
 
 // The entity's data as stored on the backend.
@@ -494,6 +519,101 @@ private slots:
         }
         QCOMPARE(para->FTrazido.value_or(QStringLiteral("-")), socioTrazido);
         QCOMPARE(para->FMostrada, mostrada + (atualizada ? 1 : 0));
+    }
+
+    // An intent chosen in the search with a name beside it takes the member of that name where
+    // its route acts on a member; without one found, the current member goes, as without a name.
+    void conduzirPeloNome_data() {
+        QTest::addColumn<QString>("origem");
+        QTest::addColumn<QString>("socio"); // member chosen on the origin page
+        QTest::addColumn<int>("destino");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("visivel");
+        QTest::addColumn<QString>("socioTrazido"); // "-": none
+        using enum TDestino;
+        QTest::newRow("mensalidades pelo nome exato")
+            << PgInicio << "" << int(dsMensalidades) << "Maria Souza" << PgMensalidades << "s2";
+        QTest::newRow("pelo começo do nome, o primeiro")
+            << PgInicio << "" << int(dsMensalidades) << "maria" << PgMensalidades << "s1";
+        QTest::newRow("taxas pelo CPF") << PgInicio << "" << int(dsTaxas) << "555.666"
+                                        << PgMensalidades << "s2";
+        QTest::newRow("o nome vence o sócio atual") << PgSocios << "s9" << int(dsDocumento)
+                                                    << "Luzia" << PgDocumentos << "s4";
+        QTest::newRow("ninguém com o nome: o sócio atual")
+            << PgSocios << "s9" << int(dsDocumento) << "Zé Ninguém" << PgDocumentos << "s9";
+        QTest::newRow("ninguém com o nome nem sócio atual")
+            << PgInicio << "" << int(dsMensalidades) << "Zé Ninguém" << PgMensalidades << "-";
+        QTest::newRow("editar pelo nome") << PgInicio << "" << int(dsEditarSocio) << "luzia ramos"
+                                          << PgSocios << "s4";
+        QTest::newRow("rota que não procura") << PgInicio << "" << int(dsSocios) << "Maria"
+                                              << PgSocios << "-";
+    }
+    void conduzirPeloNome() {
+        QFETCH(QString, origem);
+        QFETCH(QString, socio);
+        QFETCH(int, destino);
+        QFETCH(QString, nome);
+        QFETCH(QString, visivel);
+        QFETCH(QString, socioTrazido);
+        TServidorTeste servidor;
+        QVERIFY2(servidor.Disponivel(), qPrintable(servidor.Erro()));
+        const auto sessao = SessaoNoServidor(servidor, IndiceDeSocios());
+        TFormPrincipal janela(nullptr, sessao, PaginasDeTeste());
+        const auto caixas = DialogosDe(janela);
+        janela.show();
+        TPaginaTeste* de = Teste(janela, origem);
+        if (!socio.isEmpty())
+            de->FSocio = Socio(socio);
+        janela.MostrarPagina(de, false);
+        TPaginaTeste* para = Teste(janela, visivel);
+
+        TIntencao intencao;
+        intencao.Destino = TDestino(destino);
+        intencao.Nome = nome;
+        janela.Conduzir(intencao, std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(para->FIntencoes.size(), 1, 20000);
+        QCOMPARE(janela.PaginaVisivel(), para);
+        QCOMPARE(para->FIntencoes.first().Nome, nome);
+        QCOMPARE(para->FTrazido.value_or(QStringLiteral("-")), socioTrazido);
+        QVERIFY(caixas->Avisos().isEmpty());
+        EncerrarSessao(sessao);
+    }
+
+    // A look-up that fails shows why and goes nowhere; a newer intent drops a look-up still
+    // running.
+    void conduzirPeloNomeFalha() {
+        TServidorTeste servidor;
+        QVERIFY2(servidor.Disponivel(), qPrintable(servidor.Erro()));
+        const auto sessao = SessaoNoServidor(servidor, IndiceDeSocios());
+        TFormPrincipal janela(nullptr, sessao, PaginasDeTeste());
+        const auto caixas = DialogosDe(janela);
+        janela.show();
+        TIntencao mensalidades;
+        mensalidades.Destino = TDestino::dsMensalidades;
+        mensalidades.Nome = QStringLiteral("maria");
+        servidor.Falha({{"caminho", "/v1/store/query"},
+                        {"status", 400},
+                        {"corpo",
+                         {{"error", {{"code", "invalid-argument"}, {"message", "Consulta ruim."}}}}},
+                        {"vezes", 2}});
+        janela.Conduzir(mensalidades, std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(caixas->Avisos(), QStringList{QStringLiteral("Consulta ruim.")},
+                                  20000);
+        QCOMPARE(janela.PaginaVisivel(), janela.Inicio());
+        QVERIFY(Teste(janela, PgMensalidades)->FIntencoes.isEmpty());
+        servidor.LimparFalhas();
+
+        servidor.Falha({{"caminho", "/v1/store/query"}, {"atraso", 400}, {"vezes", 2}});
+        janela.Conduzir(mensalidades, std::nullopt);
+        TIntencao inicio;
+        inicio.Destino = TDestino::dsDefeso;
+        janela.Conduzir(inicio, std::nullopt);
+        QCOMPARE(janela.PaginaVisivel(), janela.Pagina(PgEntidade));
+        Assentar();
+        QCOMPARE(janela.PaginaVisivel(), janela.Pagina(PgEntidade));
+        QVERIFY(Teste(janela, PgMensalidades)->FIntencoes.isEmpty());
+        servidor.LimparFalhas();
+        EncerrarSessao(sessao);
     }
 
     // Every destination leads to a page of the menu, so an intent never falls into nothing.

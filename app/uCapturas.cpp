@@ -5,6 +5,7 @@
 #include "app/uFormPrincipal.h"
 #include "app/uPagina.h"
 #include "app/uPrograma.h"
+#include "documents/uPaginaDocumentos.h"
 #include "entity/uPaginaEntidade.h"
 #include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
@@ -14,6 +15,7 @@
 #include "ui/uComponentes.h"
 #include "ui/uMensagem.h"
 #include "update/uFormAtualizacao.h"
+#include "users/uPaginaUsuarios.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -211,6 +213,16 @@ QList<TCaptura> CapturasDoPrograma() {
              CapturarEntidade(C.Sessao(), C.Dialogos(),
                               [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
+        {QStringLiteral("documentos"),
+         [](TCapturas& C) {
+             CapturarDocumentos(C.Sessao(), C.Dialogos(), C.Pasta(),
+                                [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
+        {QStringLiteral("usuarios"),
+         [](TCapturas& C) {
+             CapturarUsuarios(C.Sessao(), C.Dialogos(),
+                              [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
     };
 }
 
@@ -221,7 +233,7 @@ int Capturar(const QString& APasta, const std::shared_ptr<IZuviApi>& AApi, const
         return 2;
     }
     // What went wrong while making each picture; any of it makes the command fail. Shared with
-    // the presenter, which outlives this call (a late result may still show a box).
+    // the dialogs, which outlive this call (a late result may still show a box).
     struct TFalhas {
         QString Atual = QStringLiteral("entrada");
         QStringList Lista;

@@ -1,6 +1,7 @@
 #include "app/uContexto.h"
 
 #include "backend/uZuviApi.h"
+#include "documents/uDocumentos.h"
 #include "entity/uDefeso.h"
 #include "fees/uMensalidades.h"
 #include "lists/uRelacoes.h"
@@ -17,6 +18,9 @@ TContexto::TContexto(std::shared_ptr<ISessao> ASessao) : FSessao(std::move(ASess
     FRecursos = std::make_shared<TRecursoServico>(FSessao);
     FMensalidades = std::make_shared<TMensalidadeServico>(FSessao);
     FEmRelacao = std::make_shared<TRelacaoServico>(FSessao);
+    FRepositorio = std::make_shared<TRepositorioModelos>(TRepositorioModelos::PastaDoPrograma());
+    FCatalogo = std::make_shared<TCatalogo>(FRepositorio);
+    FEmissor = std::make_shared<TEmissor>(FRepositorio);
     DefinirDialogos(nullptr);
 }
 

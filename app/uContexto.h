@@ -22,6 +22,9 @@ class IReciboServico;
 class IRecursoServico;
 class IRelacaoServico;
 class ISocioServico;
+class TCatalogo;
+class TEmissor;
+class TRepositorioModelos;
 
 class TContexto {
 public:
@@ -39,6 +42,9 @@ public:
     const std::shared_ptr<IRecursoServico>& Recursos() const { return FRecursos; }
     const std::shared_ptr<IMensalidadeServico>& Mensalidades() const { return FMensalidades; }
     const std::shared_ptr<IRelacaoServico>& EmRelacao() const { return FEmRelacao; }
+    const std::shared_ptr<TRepositorioModelos>& Repositorio() const { return FRepositorio; }
+    const std::shared_ptr<TCatalogo>& Catalogo() const { return FCatalogo; }
+    const std::shared_ptr<TEmissor>& Emissor() const { return FEmissor; }
 
     // The dialogs the session's windows and pages ask the user through (interface thread
     // only: work closures never take them). They are looked up at each use, so a test or the
@@ -65,5 +71,8 @@ private:
     std::shared_ptr<IRecursoServico> FRecursos;
     std::shared_ptr<IMensalidadeServico> FMensalidades;
     std::shared_ptr<IRelacaoServico> FEmRelacao;
+    std::shared_ptr<TRepositorioModelos> FRepositorio;
+    std::shared_ptr<TCatalogo> FCatalogo;
+    std::shared_ptr<TEmissor> FEmissor;
     std::shared_ptr<IDialogos> FDialogos;
 };

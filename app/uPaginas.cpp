@@ -1,7 +1,9 @@
 #include "app/uPaginas.h"
 
+#include "documents/uDefinicaoDocumentos.h"
 #include "entity/uDefinicaoEntidade.h"
 #include "members/uDefinicaoSocios.h"
+#include "users/uDefinicaoUsuarios.h"
 
 namespace {
 
@@ -34,15 +36,12 @@ QList<TDefinicaoPagina> PaginasDoPrograma() {
                 "Contribuição social e taxas do sócio", {.Socio = true}, {.Socio = true}),
         Ausente("listas", "Listas", TIcone::Lista, true, mdSocios,
                 "Escolha os campos e gere em PDF ou Excel", {}, {.Relacao = true}),
-        Ausente("documentos", "Documentos", TIcone::Documento, true, mdDocumentos,
-                "Escolha o sócio, o documento e imprima"),
+        DefinicaoPaginaDocumentos(),
         Ausente("grafica", "Gráfica", TIcone::Paleta, true, mdGrafica,
                 "Carteirinhas, fichas e documentos. São os mesmos modelos do app ZUVI"),
-        Ausente("modelos", "Modelos", TIcone::Editar, true, mdModelos,
-                "Os documentos da entidade saem destes modelos (.fr3)"),
+        DefinicaoPaginaModelos(),
         DefinicaoPaginaEntidade(),
-        Ausente("usuarios", "Usuários", TIcone::Cadeado, true, mdUsuarios,
-                "Quem entra no sistema e o que cada um pode fazer"),
+        DefinicaoPaginaUsuarios(),
     };
 }
 

@@ -12,14 +12,17 @@ namespace {
 
 constexpr int MaximoTentativas = 5;
 // Upper bound of the pause after the first conflict; it doubles after each further one.
-constexpr int PausaInicialMs = 10;
+constexpr int PausaInicialMs = 400;
 
-// Clients that conflicted once would meet again at once if they all retried immediately: a
-// random pause spreads them out, a growing one gives way under heavy contention.
+// Clients that conflicted would meet again if they all retried at once: a pause drawn at random
+// from zero to a bound spreads them out, and the bound grows so that under heavy contention
+// they give way to each other. Measured with eight clients taking receipt numbers in a tight loop
+// on one counter: with first bounds of 10 to 200 ms some operations still conflicted five times in
+// a row; from 400 ms on none did.
 void Pausar(int ATentativa) {
     const int teto = PausaInicialMs << (ATentativa - 1);
-    const int ms = QRandomGenerator::global()->bounded(teto / 2, teto + 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(QRandomGenerator::global()->bounded(teto + 1)));
 }
 
 } // namespace

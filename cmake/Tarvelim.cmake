@@ -1,5 +1,6 @@
 # Shared build rules: warnings as errors, the source root as include root.
-set(TARVELIM_AVISOS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+set(TARVELIM_AVISOS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers
+                    -Wnon-virtual-dtor -Woverloaded-virtual -Wsuggest-override)
 
 # tarvelim_biblioteca(NOME fontes... [LIBS libs...])
 # A static library of one folder (or of one layer of a folder).

@@ -160,7 +160,7 @@ void TLancamento::ConferirData(const TDate& AData) {
 }
 
 void TLancamento::Recusar(const QString& AMensagem) {
-    throw EZuviErro(QStringLiteral("failed-precondition"), AMensagem);
+    throw EZuviErro(CodigoErro::PrecondicaoFalhou, AMensagem);
 }
 
 // --- TRecebimento -----------------------------------------------------------------------------

@@ -13,10 +13,14 @@ TDefinicaoPagina DefinicaoPaginaSocios() {
     definicao.Subtitulo = QStringLiteral("Cadastro da entidade");
     // The member chosen here goes to the fees page, the relation shown to the lists page.
     definicao.Entrega = {.Socio = true, .Relacao = true};
-    // The documents page does not exist yet: without the callback that issues a document for
-    // the member, "Emitir documento" stays hidden.
-    definicao.Criar = [](QWidget* APai, TContexto& AContexto, INavegador&) -> TPagina* {
-        return new TPaginaSocios(APai, AContexto);
+    // "Emitir documento" takes the member to the documents page.
+    definicao.Criar = [](QWidget* APai, TContexto& AContexto, INavegador& ANavegador) -> TPagina* {
+        return new TPaginaSocios(APai, AContexto, [&ANavegador](const TSocioResumo& ASocio) {
+            ANavegador.Conduzir(TIntencao::Nova(TDestino::dsDocumento,
+                                                QStringLiteral("Emitir documento"), QString(),
+                                                QString()),
+                                ASocio);
+        });
     };
     return definicao;
 }

@@ -20,10 +20,14 @@ QPageLayout LayoutDe(const TPaginaPreparada& APagina) {
     const double maior = std::max(APagina.LarguraMm, APagina.AlturaMm);
     const QPageSize tamanho(QSizeF(menor, maior), QPageSize::Millimeter, QString(),
                             QPageSize::FuzzyOrientationMatch);
-    return QPageLayout(tamanho,
+    QPageLayout layout(tamanho,
                        APagina.LarguraMm > APagina.AlturaMm ? QPageLayout::Landscape
                                                             : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    // The sheet's own corner is the origin: nothing is moved or shrunk into the printer's
+    // printable area (what falls outside it is clipped by the printer).
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
 }
 
 QByteArray TextoPdf(const QString& ATexto) {
@@ -248,11 +252,9 @@ void TRelatorio::Imprimir(QPagedPaintDevice& ADispositivo) const {
             if (!ADispositivo.newPage())
                 throw ERelatorio(QStringLiteral("A impressão foi interrompida."));
         }
-        // The device's page is in its own pixels; fit the sheet into it.
-        const double escala =
-            std::min(ADispositivo.width() / pagina.Largura, ADispositivo.height() / pagina.Altura);
+        // True size: report units are 1/96 inch on the paper, whatever the device's page.
         pintor.save();
-        pintor.scale(escala, escala);
+        pintor.scale(ADispositivo.logicalDpiX() / 96.0, ADispositivo.logicalDpiY() / 96.0);
         TPintorRelatorio::Pintar(pintor, pagina);
         pintor.restore();
     }

@@ -72,7 +72,8 @@ public:
     // The PDF as bytes.
     QByteArray Pdf() const;
     // Paints the prepared pages on a printer (or any paged device already set up by the
-    // caller), each page scaled to the printable area; throws ERelatorio on failure.
+    // caller) at their true size in millimetres from the paper's corner, never scaled into the
+    // printable area; throws ERelatorio on failure.
     void Imprimir(QPagedPaintDevice& ADispositivo) const;
 
 private:

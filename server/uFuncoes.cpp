@@ -69,13 +69,17 @@ void ExigirGestor(const TIdentidade& AQuem, const TJson& ADados) {
         throw ErroPermissao();
 }
 
-// A caller who edits users by permission rather than by a management profile may not hand out
-// more than it holds: no management profile, no permission it lacks, and no change to an
-// account that has more than it.
+// Administrators and the owner manage every account. Anyone else who manages users (a gestor,
+// or a holder of "usuarios.editar") may not hand out more than it holds: no management
+// profile, no permission it lacks, and no change to an account that has more than it. Its own
+// account it may change within the same limits while keeping its profile (a new password, a
+// new name); the self-protection rule then applies as for everyone.
 void ExigirSemElevar(const TIdentidade& AQuem, const TConta& AConta) {
-    if (AQuem.Gestao())
+    const std::string quem = Minusculas(AQuem.Perfil);
+    if (quem == "owner" || quem == "admin" || quem == "administrador")
         return;
-    bool cabe = !DaGestao(AConta.Perfil) && Minusculas(AConta.Perfil) != "owner";
+    const bool proprio = AConta.Id == AQuem.Usuario && Minusculas(AConta.Perfil) == quem;
+    bool cabe = proprio || !DaGestao(AConta.Perfil);
     for (const std::string& p : AConta.PermissoesEfetivas())
         cabe = cabe && AQuem.Pode(p);
     if (!cabe)

@@ -200,7 +200,7 @@ const QStringList NomesDosModulos = {
 
 } // namespace
 
-class TesteSessao : public QObject {
+class TTesteSessao : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void caminho_data() {
@@ -420,5 +420,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteSessao)
+QTEST_GUILESS_MAIN(TTesteSessao)
 #include "tSessao.moc"

@@ -41,7 +41,7 @@ enum class TLancar { EErroComCodigo, Padrao, Inteiro };
 
 } // namespace
 
-class TesteTarefa : public QObject {
+class TTesteTarefa : public QObject {
     Q_OBJECT
 
     QThreadPool FPool;
@@ -258,5 +258,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteTarefa)
+QTEST_GUILESS_MAIN(TTesteTarefa)
 #include "tTarefa.moc"

@@ -25,7 +25,7 @@ TJson Objeto(const char* AChave, const char* AValor) {
 
 } // namespace
 
-class TesteConsultaLote : public QObject {
+class TTesteConsultaLote : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void consulta_data() {
@@ -165,5 +165,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteConsultaLote)
+QTEST_GUILESS_MAIN(TTesteConsultaLote)
 #include "tConsultaLote.moc"

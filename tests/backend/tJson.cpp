@@ -32,7 +32,7 @@ QString Aplicar(const QString& ARotina, const TJson& AObjeto, const QStringList&
 
 } // namespace
 
-class TesteJson : public QObject {
+class TTesteJson : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void leitura_data() {
@@ -143,5 +143,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteJson)
+QTEST_GUILESS_MAIN(TTesteJson)
 #include "tJson.moc"

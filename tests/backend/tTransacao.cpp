@@ -60,7 +60,7 @@ const QString Contador = QStringLiteral("tenants/t1/contadores/recibos");
 
 } // namespace
 
-class TesteTransacao : public QObject {
+class TTesteTransacao : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void repeticao_data() {
@@ -179,5 +179,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteTransacao)
+QTEST_GUILESS_MAIN(TTesteTransacao)
 #include "tTransacao.moc"

@@ -106,7 +106,7 @@ const QString Deslogado = QStringLiteral("unauthenticated|Entre para continuar."
 
 } // namespace
 
-class TesteZuviApi : public QObject {
+class TTesteZuviApi : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void entrarEnviaOLoginETrocaOToken() {
@@ -696,5 +696,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteZuviApi)
+QTEST_GUILESS_MAIN(TTesteZuviApi)
 #include "tZuviApi.moc"

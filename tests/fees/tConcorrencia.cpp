@@ -83,7 +83,7 @@ TObtido Cliente(const TAmbienteServidor& A, unsigned ASemente) {
                 }
             } catch (const EZuviErro& e) {
                 // Another client got there first: the rules refuse, nothing was written.
-                if (e.Codigo() == QLatin1String("failed-precondition"))
+                if (e.Eh(CodigoErro::PrecondicaoFalhou))
                     ++r.Recusas;
                 else
                     r.Falhas << e.Codigo() + QStringLiteral(": ") + e.Mensagem();

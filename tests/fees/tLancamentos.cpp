@@ -307,7 +307,7 @@ void TTesteLancamentos::recusas() {
         obtida = e.Mensagem();
     }
     QCOMPARE(obtida, mensagem);
-    QCOMPARE(codigo, QStringLiteral("failed-precondition"));
+    QCOMPARE(codigo, QString::fromLatin1(CodigoErro::PrecondicaoFalhou));
     QCOMPARE(Fotografar(*ambiente.Api, ambiente.Tenant.Caminho()), antes);
 }
 

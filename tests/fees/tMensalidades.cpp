@@ -4,6 +4,7 @@
 
 #include "fees/uLancamentos.h"
 #include "fees/uMensalidades.h"
+#include "server/uDemo.h"
 #include "tests/fees/uLivroCaixa.h"
 #include "tests/fees/uPedidos.h"
 #include "tests/records/uAmbienteServidor.h"
@@ -51,6 +52,7 @@ private slots:
     void debitoQueFalha();
     void respostaPerdida_data();
     void respostaPerdida();
+    void livroDaDemonstracao();
 };
 
 void TTesteMensalidades::formas() {
@@ -300,7 +302,7 @@ void TTesteMensalidades::respostaPerdida() {
     } catch (const EZuviErro& e) {
         codigo = e.Codigo();
     }
-    QCOMPARE(codigo, QStringLiteral("sem_conexao"));
+    QCOMPARE(codigo, QString::fromLatin1(CodigoErro::SemConexao));
 
     QString obtido;
     try {
@@ -315,6 +317,57 @@ void TTesteMensalidades::respostaPerdida() {
     QCOMPARE(b.Pagamentos + b.Taxas, 1);
     QCOMPARE(b.Caixa,
              operacao == QLatin1String("meses") ? Currency::DeReais(35) : Currency::DeReais(10));
+}
+
+// The demonstration ledger balances as the operations would have left it, and the operations
+// go on from it: a demo receipt reversed, the next months received.
+void TTesteMensalidades::livroDaDemonstracao() {
+    const QDate hoje = QDate::currentDate();
+    const TDemo demo = GerarDemo(7, TDataDemo{hoje.year(), hoje.month(), hoje.day()});
+    TJson docs = TJson::array();
+    for (const TDocumentoDemo& d : demo.documentos)
+        for (const QString& c : ColecoesDoLivro())
+            if (QString::fromStdString(d.caminho).startsWith(c + QLatin1Char('/')))
+                docs.push_back(Documento(QString::fromStdString(d.caminho), d.dados));
+    TAmbienteServidor a(docs);
+    TBalanco b = ConferirLivro(*a.Api, a.Tenant.Caminho());
+    QVERIFY2(b.Problemas.isEmpty(), qPrintable(b.Problemas.join('\n')));
+    QVERIFY(b.Estornos > 0 && b.Taxas > 0);
+    const qint64 ultimo = b.UltimoRecibo;
+
+    // A charged month paid under a receipt that stands: reverse that receipt.
+    QString socio, referencia, recebimento;
+    for (const auto& [id, d] :
+         LerColecao(*a.Api, a.Tenant.Caminho(QStringLiteral("mensalidades")))) {
+        if (JsonTexto(d.Dados, "status") == QLatin1String("paga") &&
+            JsonTexto(d.Dados, "origem") == QLatin1String("cobranca_mensal") &&
+            !JsonTexto(d.Dados, "ultimoRecebimentoId").isEmpty()) {
+            socio = JsonTexto(d.Dados, "representadoId");
+            referencia = JsonTexto(d.Dados, "referencia");
+            recebimento = JsonTexto(d.Dados, "ultimoRecebimentoId");
+        }
+    }
+    QVERIFY(!socio.isEmpty());
+    TMensalidadeServico servico(a.Sessao);
+    servico.Estornar(socio, referencia, recebimento, QStringLiteral("Lançado no sócio errado."));
+    // Then what the member owes, as the page shows it.
+    const TMeses meses = servico.DoSocio(socio);
+    TPedidoMeses pedido;
+    pedido.SocioId = socio;
+    pedido.ValorDoMes = meses.UltimoValor();
+    pedido.Data = hoje;
+    pedido.Forma = FormasDePagamento().first();
+    for (const TMes& m : meses.Itens)
+        if (m.Deve()) {
+            pedido.Meses << m.Referencia;
+            pedido.Total += m.Saldo;
+        }
+    QVERIFY(!pedido.Meses.isEmpty());
+    QCOMPARE(servico.Receber(pedido), QString::number(ultimo + 1));
+    b = ConferirLivro(*a.Api, a.Tenant.Caminho());
+    QVERIFY2(b.Problemas.isEmpty(), qPrintable(b.Problemas.join('\n')));
+    for (const TMes& m : servico.DoSocio(socio).Itens)
+        QVERIFY(!m.Deve());
 }
 
 QTEST_GUILESS_MAIN(TTesteMensalidades)

@@ -10,7 +10,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-class TesteCaminhos : public QObject {
+class TTesteCaminhos : public QObject {
     Q_OBJECT
 
     // Each row sets its own environment; the originals come back afterwards.
@@ -136,5 +136,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteCaminhos)
+QTEST_GUILESS_MAIN(TTesteCaminhos)
 #include "tCaminhos.moc"

@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-class TesteErro : public QObject {
+class TTesteErro : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void mensagemAcentuadaChegaAoWhat() {
@@ -12,5 +12,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteErro)
+QTEST_GUILESS_MAIN(TTesteErro)
 #include "tErro.moc"

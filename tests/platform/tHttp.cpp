@@ -33,7 +33,7 @@ EHttpRede::TMotivo MotivoDaFalha(THttp& AHttp, const TPedidoHttp& APedido) {
 
 Q_DECLARE_METATYPE(TMetodoHttp)
 
-class TesteHttp : public QObject {
+class TTesteHttp : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void statusECorpoSaoResposta_data() {
@@ -191,5 +191,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteHttp)
+QTEST_GUILESS_MAIN(TTesteHttp)
 #include "tHttp.moc"

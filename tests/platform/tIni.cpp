@@ -27,7 +27,7 @@ bool Escrever(const QString& ACaminho, const QByteArray& ABytes) {
 
 } // namespace
 
-class TesteIni : public QObject {
+class TTesteIni : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void leArquivoEscritoAMao_data() {
@@ -166,5 +166,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteIni)
+QTEST_GUILESS_MAIN(TTesteIni)
 #include "tIni.moc"

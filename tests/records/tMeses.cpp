@@ -20,7 +20,7 @@ Q_DECLARE_METATYPE(TJson)
 Q_DECLARE_METATYPE(Currency)
 Q_DECLARE_METATYPE(TSituacaoMes)
 
-class TesteMeses : public QObject {
+class TTesteMeses : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -170,5 +170,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TesteMeses)
+QTEST_APPLESS_MAIN(TTesteMeses)
 #include "tMeses.moc"

@@ -16,7 +16,7 @@ Currency C(const char* ATexto) {
 
 Q_DECLARE_METATYPE(Currency)
 
-class TesteModelos : public QObject {
+class TTesteModelos : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -478,5 +478,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TesteModelos)
+QTEST_APPLESS_MAIN(TTesteModelos)
 #include "tModelos.moc"

@@ -14,7 +14,7 @@ Currency B(std::int64_t ABruto) {
 
 Q_DECLARE_METATYPE(Currency)
 
-class TesteMoeda : public QObject {
+class TTesteMoeda : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -195,5 +195,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TesteMoeda)
+QTEST_APPLESS_MAIN(TTesteMoeda)
 #include "tMoeda.moc"

@@ -65,7 +65,7 @@ TJson Doc(const char* AJson) {
 
 } // namespace
 
-class TesteRegistro : public QObject {
+class TTesteRegistro : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -394,5 +394,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TesteRegistro)
+QTEST_APPLESS_MAIN(TTesteRegistro)
 #include "tRegistro.moc"

@@ -4,12 +4,33 @@
 
 #include <QApplication>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
 namespace {
+
+// Where pdftotext places the first word of the first page: "xMin yMin xMax yMax" in points.
+QString PrimeiraPalavra(const QString& APdf) {
+    QProcess processo;
+    processo.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"),
+                                                 QStringLiteral("1"), APdf, QStringLiteral("-")});
+    if (!processo.waitForFinished(60000))
+        qFatal("pdftotext não terminou");
+    const auto m = QRegularExpression(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                                                     "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"))
+                       .match(QString::fromUtf8(processo.readAllStandardOutput()));
+    if (!m.hasMatch())
+        return {};
+    QStringList pontos;
+    for (int i = 1; i <= 4; ++i)
+        pontos << QString::number(qRound(m.captured(i).toDouble()));
+    return pontos.join(QLatin1Char(' '));
+}
 
 QWidget* Controle(const TFormPrevia& AJanela, const QString& ADica) {
     for (QToolButton* botao : AJanela.findChildren<QToolButton*>())
@@ -20,7 +41,7 @@ QWidget* Controle(const TFormPrevia& AJanela, const QString& ADica) {
 
 } // namespace
 
-class TestePrevia : public QObject {
+class TTestePrevia : public QObject {
     Q_OBJECT
 private:
     TRelatorio FRelatorio; // three pages
@@ -230,6 +251,29 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(destino).size() > 0);
     }
 
+    // A printer with wide margins still gets each page at its size from the paper's corner:
+    // the words land where the PDF export puts them.
+    void imprimirEmTamanhoReal() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext não instalado");
+        const QString exportado = FPasta.filePath(QStringLiteral("exportado.pdf"));
+        FRelatorio.ExportarPdf(exportado);
+        const QString impresso = FPasta.filePath(QStringLiteral("margens.pdf"));
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(impresso);
+        impressora.setPageMargins(QMarginsF(25, 30, 25, 30), QPageLayout::Millimeter);
+        FRelatorio.Imprimir(impressora);
+        // A real printer keeps its hardware margins out of the page unless asked for the
+        // whole sheet.
+        QCOMPARE(impressora.pageLayout().mode(), QPageLayout::FullPageMode);
+        QCOMPARE(impressora.pageLayout().fullRectPoints(),
+                 impressora.pageLayout().paintRectPoints());
+        const QString esperado = PrimeiraPalavra(exportado);
+        QVERIFY(!esperado.isEmpty());
+        QCOMPARE(PrimeiraPalavra(impresso), esperado);
+    }
+
     // Mostrar runs the window through the dialogs it is given, which the window then asks.
     void mostrarPelosDialogos() {
         auto dialogos = std::make_shared<TDialogosTeste>();
@@ -262,5 +306,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestePrevia)
+QTEST_MAIN(TTestePrevia)
 #include "tFormPrevia.moc"

@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-class TesteExpressao : public QObject {
+class TTesteExpressao : public QObject {
     Q_OBJECT
 private:
     TConjuntoDados FSocios{QStringLiteral("frxDBdsSocios")};
@@ -138,5 +138,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteExpressao)
+QTEST_GUILESS_MAIN(TTesteExpressao)
 #include "tRelatorioExpressao.moc"

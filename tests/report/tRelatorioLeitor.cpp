@@ -23,7 +23,7 @@ QByteArray Modelo(const QByteArray& AConteudo) {
 
 } // namespace
 
-class TesteLeitor : public QObject {
+class TTesteLeitor : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void carrega_data() {
@@ -188,5 +188,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteLeitor)
+QTEST_GUILESS_MAIN(TTesteLeitor)
 #include "tRelatorioLeitor.moc"

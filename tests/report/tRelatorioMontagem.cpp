@@ -36,7 +36,7 @@ QStringList TextosDe(const TPaginaPreparada& APagina, const QString& AObjeto) {
 
 } // namespace
 
-class TesteMontagem : public QObject {
+class TTesteMontagem : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QVERIFY(RegistrarFontesRelatorio().isEmpty()); }
@@ -660,5 +660,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TesteMontagem)
+QTEST_MAIN(TTesteMontagem)
 #include "tRelatorioMontagem.moc"

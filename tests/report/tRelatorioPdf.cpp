@@ -31,7 +31,7 @@ QString Programa() {
 
 } // namespace
 
-class TestePdf : public QObject {
+class TTestePdf : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir FPasta;
@@ -194,5 +194,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestePdf)
+QTEST_MAIN(TTestePdf)
 #include "tRelatorioPdf.moc"

@@ -14,7 +14,7 @@ QString Texto(const QList<TParagrafoTexto>& AParagrafos) {
 
 } // namespace
 
-class TesteRtf : public QObject {
+class TTesteRtf : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void texto_data() {
@@ -91,5 +91,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteRtf)
+QTEST_GUILESS_MAIN(TTesteRtf)
 #include "tRtf.moc"

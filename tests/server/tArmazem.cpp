@@ -18,7 +18,7 @@ TJson J(const QString& ATexto) {
 
 } // namespace
 
-class TesteArmazem : public QObject {
+class TTesteArmazem : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> FPasta;
@@ -349,5 +349,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteArmazem)
+QTEST_GUILESS_MAIN(TTesteArmazem)
 #include "tArmazem.moc"

@@ -24,7 +24,7 @@ QStringList Caminhos(const TJson& ARegistro, std::size_t ADesde) {
 
 } // namespace
 
-class TesteCliente : public QObject {
+class TTesteCliente : public QObject {
     Q_OBJECT
 
     TServidorTeste FServidor;
@@ -241,5 +241,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteCliente)
+QTEST_GUILESS_MAIN(TTesteCliente)
 #include "tCliente.moc"

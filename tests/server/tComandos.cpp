@@ -27,7 +27,7 @@ const QString KPrograma = QStringLiteral(TARVELIM_BINARIOS "/server/zuvi-local")
 
 } // namespace
 
-class TesteComandos : public QObject {
+class TTesteComandos : public QObject {
     Q_OBJECT
 
     QTemporaryDir FPasta;
@@ -272,5 +272,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteComandos)
+QTEST_GUILESS_MAIN(TTesteComandos)
 #include "tComandos.moc"

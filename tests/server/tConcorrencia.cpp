@@ -51,7 +51,7 @@ int Trabalhar(const QStringList& AArgs) {
 
 } // namespace
 
-class TesteConcorrencia : public QObject {
+class TTesteConcorrencia : public QObject {
     Q_OBJECT
 
 private slots:
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         return Trabalhar(app.arguments().mid(2));
     }
     QCoreApplication app(argc, argv);
-    TesteConcorrencia teste;
+    TTesteConcorrencia teste;
     return QTest::qExec(&teste, argc, argv);
 }
 

@@ -27,7 +27,7 @@ const char* KPng = "\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR";
 
 } // namespace
 
-class TesteProtocolo : public QObject {
+class TTesteProtocolo : public QObject {
     Q_OBJECT
 
     TServidorTeste FServidor;
@@ -565,6 +565,44 @@ private slots:
             << "rh" << alterar
             << QByteArray(R"({"userId":"{gestor}","password":"trocada12345","tenantId":"{T}"})")
             << 403 << "Seu usuário não pode dar a outro usuário mais acesso do que tem.";
+        // A gestor manages only accounts below it; administrators and the owner manage all.
+        linha("gestor creates an administrator")
+            << "gestor" << criar
+            << QByteArray(
+                   R"({"nome":"Rui Lima","username":"rui","perfil":"administrador","permissoes":["representados.ler"],"ativo":true,"password":"senha12345a","tenantId":"{T}"})")
+            << 403 << "Seu usuário não pode dar a outro usuário mais acesso do que tem.";
+        linha("gestor creates another gestor")
+            << "gestor" << criar
+            << QByteArray(
+                   R"({"nome":"Rui Lima","username":"rui","perfil":"gestor","permissoes":["representados.ler"],"ativo":true,"password":"senha12345a","tenantId":"{T}"})")
+            << 403 << "Seu usuário não pode dar a outro usuário mais acesso do que tem.";
+        linha("gestor grants a right it lacks")
+            << "gestor" << criar
+            << QByteArray(
+                   R"({"nome":"Rui Lima","username":"rui","perfil":"operador","permissoes":["representados.ler","usuarios.editar"],"ativo":true,"password":"senha12345a","tenantId":"{T}"})")
+            << 403 << "Seu usuário não pode dar a outro usuário mais acesso do que tem.";
+        linha("gestor changes an administrator")
+            << "gestor" << alterar
+            << QByteArray(R"({"userId":"{admin}","password":"trocada12345","tenantId":"{T}"})")
+            << 403 << "Seu usuário não pode dar a outro usuário mais acesso do que tem.";
+        linha("gestor promotes an operator")
+            << "gestor" << alterar
+            << QByteArray(R"({"userId":"{caixa}","perfil":"administrador","tenantId":"{T}"})")
+            << 403 << "Seu usuário não pode dar a outro usuário mais acesso do que tem.";
+        linha("gestor takes a right for itself")
+            << "gestor" << alterar
+            << QByteArray(
+                   R"({"userId":"{gestor}","permissoes":["representados.ler","usuarios.editar"],"tenantId":"{T}"})")
+            << 403 << "Seu usuário não pode dar a outro usuário mais acesso do que tem.";
+        linha("gestor renames itself")
+            << "gestor" << alterar
+            << QByteArray(R"({"userId":"{gestor}","nome":"Gestor da Colônia","tenantId":"{T}"})")
+            << 200 << "";
+        linha("administrator creates an administrator")
+            << "admin" << criar
+            << QByteArray(
+                   R"({"nome":"Vera Campos","username":"vera","perfil":"administrador","ativo":true,"password":"senha12345a","tenantId":"{T}"})")
+            << 200 << "";
         linha("another tenant")
             << "admin" << criar
             << QByteArray(
@@ -602,7 +640,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, mensagem);
         QString d = QString::fromUtf8(dados);
-        for (const char* login : {"admin", "gestor", "dono", "rh"})
+        for (const char* login : {"admin", "gestor", "dono", "rh", "caixa"})
             d.replace(QString("{%1}").arg(login), FTenant.Usuario(login).Id);
         d.replace("{outro}", FOutro.Usuarios.front().Id);
         TRespostaTeste r =
@@ -873,5 +911,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteProtocolo)
+QTEST_GUILESS_MAIN(TTesteProtocolo)
 #include "tProtocolo.moc"

@@ -40,7 +40,7 @@ bool Permitido(const TIdentidade& AQuem, const std::string& AOp, const std::stri
 
 } // namespace
 
-class TesteValores : public QObject {
+class TTesteValores : public QObject {
     Q_OBJECT
 
 private slots:
@@ -486,5 +486,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteValores)
+QTEST_GUILESS_MAIN(TTesteValores)
 #include "tValores.moc"

@@ -25,7 +25,7 @@ public:
 
 } // namespace
 
-class TesteCampos : public QObject {
+class TTesteCampos : public QObject {
     Q_OBJECT
 
 private slots:
@@ -485,5 +485,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TesteCampos)
+QTEST_MAIN(TTesteCampos)
 #include "tCampos.moc"

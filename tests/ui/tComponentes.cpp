@@ -54,7 +54,7 @@ QList<QAccessibleInterface*> Partes(QWidget* AControle) {
 
 } // namespace
 
-class TesteComponentes : public QObject {
+class TTesteComponentes : public QObject {
     Q_OBJECT
 
     QStringList FCaixas;
@@ -668,5 +668,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TesteComponentes)
+QTEST_MAIN(TTesteComponentes)
 #include "tComponentes.moc"

@@ -98,7 +98,7 @@ private:
 
 } // namespace
 
-class TesteImagem : public QObject {
+class TTesteImagem : public QObject {
     Q_OBJECT
 
 private slots:
@@ -312,5 +312,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TesteImagem)
+QTEST_MAIN(TTesteImagem)
 #include "tImagem.moc"

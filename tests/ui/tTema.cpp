@@ -28,7 +28,7 @@ bool Perto(QColor AObtida, QColor AEsperada, int ATolerancia = 0) {
 
 } // namespace
 
-class TesteTema : public QObject {
+class TTesteTema : public QObject {
     Q_OBJECT
 
     struct TCaixaVista {
@@ -370,5 +370,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TesteTema)
+QTEST_MAIN(TTesteTema)
 #include "tTema.moc"

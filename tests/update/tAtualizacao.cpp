@@ -59,7 +59,7 @@ const QString SemConexao = QStringLiteral(
 
 } // namespace
 
-class TesteAtualizacao : public QObject {
+class TTesteAtualizacao : public QObject {
     Q_OBJECT
 
     static TJson Json(const QByteArray& ATexto) { return JsonLerObjeto(ATexto); }
@@ -422,5 +422,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TesteAtualizacao)
+QTEST_GUILESS_MAIN(TTesteAtualizacao)
 #include "tAtualizacao.moc"

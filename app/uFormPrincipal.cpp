@@ -3,6 +3,7 @@
 #include "app/uContexto.h"
 #include "app/uPagina.h"
 #include "app/uTarefa.h"
+#include "documents/uDocumentos.h"
 #include "members/uBusca.h"
 #include "members/uListaSocios.h"
 #include "records/uModelos.h"
@@ -159,6 +160,15 @@ TFormPrincipal::TFormPrincipal(QWidget* APai, std::shared_ptr<ISessao> ASessao,
             Proteger(*FContexto->Dialogos(), [&] {
                 Conduzir(AIntencao, ASocio.Id.isEmpty() ? std::nullopt : std::optional(ASocio));
             });
+        },
+        [catalogo = FContexto->Catalogo()] {
+            QList<TDocumentoBuscavel> documentos;
+            for (int i = 0; i < catalogo->Quantidade(); ++i) {
+                const std::shared_ptr<TDocumento> documento = catalogo->Item(i);
+                documentos << TDocumentoBuscavel{documento->Titulo(), documento->Descricao(),
+                                                 documento->Modulo()};
+            }
+            return documentos;
         });
     for (const TItemMenu& item : FItens)
         item.Pagina->AoTrocarLista = [this] { FBusca->Sincronizar(); };

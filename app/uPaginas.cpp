@@ -2,6 +2,7 @@
 
 #include "documents/uDefinicaoDocumentos.h"
 #include "entity/uDefinicaoEntidade.h"
+#include "lists/uDefinicaoInicio.h"
 #include "members/uDefinicaoSocios.h"
 #include "users/uDefinicaoUsuarios.h"
 
@@ -29,7 +30,7 @@ TDefinicaoPagina Ausente(const char* AId, const char* ACaption, TIcone AIcone, b
 QList<TDefinicaoPagina> PaginasDoPrograma() {
     using enum TModulo;
     return {
-        Ausente("inicio", "Início", TIcone::Inicio, false, mdSocios, "Resumo da entidade"),
+        DefinicaoPaginaInicio(),
         DefinicaoPaginaSocios(),
         // The fees page takes the member of the page left and hands its own on.
         Ausente("mensalidades", "Mensalidades", TIcone::Pagamento, true, mdMensalidades,

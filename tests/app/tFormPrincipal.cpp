@@ -634,16 +634,23 @@ private slots:
         }
     }
 
-    // The program's own pages carry the header of their definition; a page gets the window as
-    // its navigator.
+    // The program's own pages carry the header of their definition (the home page greets the
+    // user instead); a page gets the window as its navigator.
     void paginasDoPrograma() {
         TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas));
         const QList<TDefinicaoPagina> definicoes = PaginasDoPrograma();
         QCOMPARE(janela.Itens().size(), definicoes.size());
+        const QStringList saudacoes = {QStringLiteral("Bom dia, Ana Souza"),
+                                       QStringLiteral("Boa tarde, Ana Souza"),
+                                       QStringLiteral("Boa noite, Ana Souza")};
         for (int i = 0; i < definicoes.size(); ++i) {
             const TFormPrincipal::TItemMenu& item = janela.Itens().at(i);
             QCOMPARE(item.Opcao->Caption(), definicoes[i].Caption);
-            QCOMPARE(item.Pagina->Titulo()->text(), definicoes[i].Titulo);
+            if (item.Pagina == janela.Inicio())
+                QVERIFY2(saudacoes.contains(item.Pagina->Titulo()->text()),
+                         qPrintable(item.Pagina->Titulo()->text()));
+            else
+                QCOMPARE(item.Pagina->Titulo()->text(), definicoes[i].Titulo);
             QCOMPARE(item.Pagina->Subtitulo()->text(), definicoes[i].Subtitulo);
             QCOMPARE(janela.Pagina(definicoes[i].Id), item.Pagina);
         }

@@ -6,6 +6,7 @@
 #include "app/uContexto.h"
 #include "members/uBusca.h"
 #include "members/uListaSocios.h"
+#include "tests/apoio/uSessaoAjustavel.h"
 #include "tests/records/uAmbienteServidor.h"
 #include "ui/uComponentes.h"
 
@@ -42,29 +43,6 @@ TJson Socios() {
                          Entrada("s4", "Luzia Ramos", "12312312312")});
 }
 
-// The session of the tenant with some modules taken away.
-class TSessaoSem final : public ISessao {
-public:
-    explicit TSessaoSem(std::shared_ptr<ISessao> ASessao) : F(std::move(ASessao)) {}
-    std::set<TModulo> Negados;
-
-    std::shared_ptr<IZuviApi> Api() const override { return F->Api(); }
-    QString TenantId() const override { return F->TenantId(); }
-    QString Caminho(const QString& ARelativo) const override { return F->Caminho(ARelativo); }
-    QString Usuario() const override { return F->Usuario(); }
-    QString UsuarioId() const override { return F->UsuarioId(); }
-    QString Perfil() const override { return F->Perfil(); }
-    QStringList Permissoes() const override { return F->Permissoes(); }
-    QString NomeEntidade() const override { return F->NomeEntidade(); }
-    bool Libera(TModulo AModulo) const override {
-        return !Negados.contains(AModulo) && F->Libera(AModulo);
-    }
-    void Encerrar() override {}
-
-private:
-    std::shared_ptr<ISessao> F;
-};
-
 // Counts the key presses the search lets through to the edit.
 class TTeclasPassadas : public QObject {
 public:
@@ -83,7 +61,7 @@ public:
 // list of the "page".
 struct TCena {
     TAmbienteServidor Ambiente;
-    std::shared_ptr<TSessaoSem> Sessao;
+    std::shared_ptr<TSessaoAjustavel> Sessao;
     TContexto Contexto;
     QWidget Janela;
     TBarraBusca* Barra;
@@ -97,8 +75,9 @@ struct TCena {
     std::unique_ptr<TBusca> Busca;
 
     explicit TCena(std::set<TModulo> ANegados = {})
-        : Ambiente(Socios()), Sessao(std::make_shared<TSessaoSem>(Ambiente.Sessao)),
-          Contexto((Sessao->Negados = std::move(ANegados), Sessao)), Barra(new TBarraBusca(&Janela)),
+        : Ambiente(Socios()),
+          Sessao(std::make_shared<TSessaoAjustavel>(Ambiente.Sessao, std::move(ANegados))),
+          Contexto(Sessao), Barra(new TBarraBusca(&Janela)),
           DaPagina(new TListaSocios(&Janela, Contexto)), Botao(new QPushButton(&Janela)) {
         Janela.resize(1000, 700);
         Barra->setGeometry(0, 644, 1000, 56);

@@ -6,6 +6,7 @@
 #include "entity/uFormPortaria.h"
 #include "entity/uPaginaEntidade.h"
 #include "members/uBusca.h"
+#include "members/uListaSocios.h"
 #include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
 #include "records/uServicos.h"
@@ -613,6 +614,50 @@ private slots:
         QCOMPARE(janela.PaginaVisivel(), janela.Pagina(PgEntidade));
         QVERIFY(Teste(janela, PgMensalidades)->FIntencoes.isEmpty());
         servidor.LimparFalhas();
+        EncerrarSessao(sessao);
+    }
+
+    // The search of the program's window: a member typed on the home page opens the members
+    // page on that member, whose list the bar then filters; an action chosen there leads on.
+    void buscaNaJanela() {
+        TServidorTeste servidor;
+        QVERIFY2(servidor.Disponivel(), qPrintable(servidor.Erro()));
+        const auto sessao = SessaoNoServidor(servidor);
+        TFormPrincipal janela(nullptr, sessao);
+        const auto caixas = DialogosDe(janela);
+        const std::shared_ptr<IRegistro> luzia = janela.Contexto().Socios()->Novo();
+        luzia->Definir(QStringLiteral("nome"), QStringLiteral("Luzia Ramos"));
+        luzia->Definir(QStringLiteral("cpf"), QStringLiteral("529.982.247-25"));
+        janela.Contexto().Socios()->Gravar(*luzia);
+        janela.show();
+        QCOMPARE(janela.PaginaVisivel(), janela.Inicio());
+        TBusca& busca = *janela.Busca();
+        QCOMPARE(busca.Lista(), busca.Suspensa());
+
+        janela.Barra()->SetTexto(QStringLiteral("luzia"));
+        busca.AplicarAgora();
+        QTRY_VERIFY_WITH_TIMEOUT(!busca.Suspensa()->Carregando(), 20000);
+        QVERIFY(busca.Suspensa()->isVisible());
+        QCOMPARE(busca.Suspensa()->Itens().size(), 1);
+        QTest::keyClick(janela.Barra()->Edicao(), Qt::Key_Return);
+        auto* socios = static_cast<TPaginaSocios*>(janela.Pagina(PgSocios));
+        QCOMPARE(janela.PaginaVisivel(), socios);
+        QTRY_COMPARE_WITH_TIMEOUT(socios->Atual().Id, luzia->Id(), 20000);
+        // The members page shows its own list: the bar's text filters it.
+        QCOMPARE(janela.Barra()->Texto(), QStringLiteral("luzia"));
+        QCOMPARE(busca.Lista(), socios->ListaVisivel());
+        QTRY_COMPARE_WITH_TIMEOUT(socios->ListaVisivel()->Filtro().Texto, QStringLiteral("luzia"),
+                                  20000);
+        QVERIFY(!busca.Suspensa()->isVisible());
+
+        janela.Barra()->SetTexto(QStringLiteral("mensalidade Luzia"));
+        busca.AplicarAgora();
+        QTRY_VERIFY_WITH_TIMEOUT(!socios->ListaVisivel()->Carregando(), 20000);
+        QCOMPARE(socios->ListaVisivel()->Acoes().first().Titulo, QStringLiteral("Mensalidades"));
+        QTest::keyClick(janela.Barra()->Edicao(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(janela.PaginaVisivel(), janela.Pagina(PgMensalidades), 20000);
+        QVERIFY(janela.Barra()->Texto().isEmpty());
+        QVERIFY(caixas->Avisos().isEmpty());
         EncerrarSessao(sessao);
     }
 

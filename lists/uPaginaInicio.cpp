@@ -87,10 +87,10 @@ void TIndicador::Desenhar(QPainter& ACanvas) const {
                 hasFocus() ? CorBordaSelecao : CorBorda);
     const QRect interior = Interior();
     const QFont fonte = FonteTema(TamanhoDoValor(), true);
-    EscreverTexto(ACanvas, FValor,
-                  QRect(interior.left(), interior.top(), interior.width(),
-                        QFontMetrics(fonte).height()),
-                  ftUmaLinha, fonte, CorDoValor());
+    EscreverTexto(
+        ACanvas, FValor,
+        QRect(interior.left(), interior.top(), interior.width(), QFontMetrics(fonte).height()),
+        ftUmaLinha, fonte, CorDoValor());
     EscreverTexto(ACanvas, FCaption,
                   QRect(interior.left(), interior.top() + Escala(36), interior.width(),
                         std::max(0, interior.bottom() + 1 - interior.top() - Escala(36))),
@@ -152,8 +152,8 @@ TIndicador* TPaginaInicio::Indicador(const QString& ACaption) const {
     return nullptr;
 }
 
-TIndicador* TPaginaInicio::NovoIndicador(const QString& ACaption, const QString& AGrupo,
-                                         bool AAbre, const QString& ALista) {
+TIndicador* TPaginaInicio::NovoIndicador(const QString& ACaption, const QString& AGrupo, bool AAbre,
+                                         const QString& ALista) {
     auto* indicador = new TIndicador(this);
     indicador->SetCaption(ACaption);
     indicador->SetGrupo(AGrupo);
@@ -213,12 +213,11 @@ void TPaginaInicio::Montar() {
 void TPaginaInicio::Organizar() {
     const QRect area = AreaUtil();
     const int vao = Escala(Vao);
-    const int largura =
-        std::max(0, std::min(Escala(LarguraMaxima), (area.width() - (PorLinha - 1) * vao) /
-                                                        PorLinha));
+    const int largura = std::max(
+        0, std::min(Escala(LarguraMaxima), (area.width() - (PorLinha - 1) * vao) / PorLinha));
     const int altura = Escala(AlturaDoIndicador);
-    FAtualizar->setGeometry(area.right() + 1 - Escala(LadoDoBotao), Escala(30),
-                            Escala(LadoDoBotao), Escala(LadoDoBotao));
+    FAtualizar->setGeometry(area.right() + 1 - Escala(LadoDoBotao), Escala(30), Escala(LadoDoBotao),
+                            Escala(LadoDoBotao));
     int y = area.top();
     int coluna = 0;
     int grupo = -1;

@@ -3,8 +3,8 @@
 #include "app/uContexto.h"
 #include "lists/uRelacoes.h"
 #include "members/uListaSocios.h"
-#include "ui/uListaCartoes.h"
 #include "ui/uComponentes.h"
+#include "ui/uListaCartoes.h"
 #include "ui/uMensagem.h"
 
 #include <QApplication>
@@ -175,8 +175,7 @@ TFiltroSocios TBusca::Filtro(const QString& ATexto) const {
     if (ATexto.size() > 2)
         filtro.Acoes = FIntencoes->Ordenar(ATexto).mid(0, MaximoDeAcoes);
     filtro.Nome = ParecePessoa(ATexto) ? ATexto : TirarComandos(ATexto);
-    filtro.SemSocios =
-        !(filtro.Nome.size() >= 2 && FContexto->Sessao()->Libera(TModulo::mdSocios));
+    filtro.SemSocios = !(filtro.Nome.size() >= 2 && FContexto->Sessao()->Libera(TModulo::mdSocios));
     return filtro;
 }
 
@@ -298,8 +297,8 @@ bool TBusca::Fora(const QObject* AObjeto, const QPoint& AGlobal) const {
     // By the place pressed, not the receiver: a press that a child ignores reaches its parents.
     if (static_cast<const QWidget*>(AObjeto)->window() != FBarra->window())
         return true;
-    for (const QWidget* dentro : {static_cast<const QWidget*>(FSuspensa),
-                                  static_cast<const QWidget*>(FBarra)})
+    for (const QWidget* dentro :
+         {static_cast<const QWidget*>(FSuspensa), static_cast<const QWidget*>(FBarra)})
         if (QRect(dentro->mapToGlobal(QPoint(0, 0)), dentro->size()).contains(AGlobal))
             return false;
     return true;

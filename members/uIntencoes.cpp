@@ -91,8 +91,7 @@ QList<TIntencao> TIntencoes::Catalogo() const {
             if (sessao.Libera(documento.Modulo))
                 itens << TIntencao::Nova(dsDocumento, documento.Titulo,
                                          QStringLiteral("Emitir: ") + documento.Descricao,
-                                         documento.Titulo + QLatin1Char(' ') +
-                                             documento.Descricao +
+                                         documento.Titulo + QLatin1Char(' ') + documento.Descricao +
                                              QStringLiteral(" documento documentos emitir "
                                                             "imprimir gerar"));
     incluir(mdEntidade, dsDefeso, QStringLiteral("Defeso da cidade"),
@@ -165,10 +164,10 @@ bool ParecePessoa(const QString& ATexto) {
         return true;
     const QString texto = FormaDeBusca(ATexto);
     static const QStringList comandos = {
-        QStringLiteral("criar"),     QStringLiteral("novo"),       QStringLiteral("nova"),
-        QStringLiteral("cadastrar"), QStringLiteral("registrar"),  QStringLiteral("mensalidade"),
-        QStringLiteral("producao"),  QStringLiteral("documento"),  QStringLiteral("beneficio"),
-        QStringLiteral("defesa"),    QStringLiteral("recurso"),    QStringLiteral("configurar"),
+        QStringLiteral("criar"),     QStringLiteral("novo"),      QStringLiteral("nova"),
+        QStringLiteral("cadastrar"), QStringLiteral("registrar"), QStringLiteral("mensalidade"),
+        QStringLiteral("producao"),  QStringLiteral("documento"), QStringLiteral("beneficio"),
+        QStringLiteral("defesa"),    QStringLiteral("recurso"),   QStringLiteral("configurar"),
         QStringLiteral("revisar")};
     for (const QString& comando : comandos)
         if (texto.contains(comando))
@@ -193,8 +192,7 @@ QString TirarComandos(const QString& ATexto) {
     static const QRegularExpression comandos(
         QStringLiteral("\\b(criar|novo|nova|cadastrar|cadastro|registrar|incluir|pessoas?|"
                        "documentos?|processos?|atividades?)\\b"),
-        QRegularExpression::CaseInsensitiveOption |
-            QRegularExpression::UseUnicodePropertiesOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression brancos(QStringLiteral("\\s+"),
                                             QRegularExpression::UseUnicodePropertiesOption);
     QString texto = ATexto;
@@ -205,18 +203,18 @@ QString TirarComandos(const QString& ATexto) {
 
 QString NomeNaBusca(const QString& ATexto, const TIntencao& AIntencao) {
     static const QStringList ligacoes = {
-        QStringLiteral("a"),  QStringLiteral("o"),  QStringLiteral("as"),   QStringLiteral("os"),
-        QStringLiteral("e"),  QStringLiteral("de"), QStringLiteral("da"),   QStringLiteral("do"),
-        QStringLiteral("das"), QStringLiteral("dos"), QStringLiteral("em"), QStringLiteral("no"),
-        QStringLiteral("na"), QStringLiteral("ao"), QStringLiteral("para"), QStringLiteral("pra"),
-        QStringLiteral("pro"), QStringLiteral("um"), QStringLiteral("uma")};
+        QStringLiteral("a"),   QStringLiteral("o"),   QStringLiteral("as"),   QStringLiteral("os"),
+        QStringLiteral("e"),   QStringLiteral("de"),  QStringLiteral("da"),   QStringLiteral("do"),
+        QStringLiteral("das"), QStringLiteral("dos"), QStringLiteral("em"),   QStringLiteral("no"),
+        QStringLiteral("na"),  QStringLiteral("ao"),  QStringLiteral("para"), QStringLiteral("pra"),
+        QStringLiteral("pro"), QStringLiteral("um"),  QStringLiteral("uma")};
     const QStringList titulo = Dividir(FormaDeBusca(AIntencao.Titulo));
     QStringList resto;
-    for (const QString& palavra : TirarComandos(ATexto).split(QLatin1Char(' '),
-                                                              Qt::SkipEmptyParts)) {
+    for (const QString& palavra :
+         TirarComandos(ATexto).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString busca = FormaDeBusca(palavra);
-        const bool daIntencao = titulo.contains(busca) || (busca.size() >= PalavraMinima &&
-                                                           Casa(busca, AIntencao.Palavras));
+        const bool daIntencao = titulo.contains(busca) ||
+                                (busca.size() >= PalavraMinima && Casa(busca, AIntencao.Palavras));
         if (!daIntencao)
             resto << palavra;
     }

@@ -155,11 +155,10 @@ std::shared_ptr<ISessao> SessaoNoServidor(TServidorTeste& AServidor,
 // Search entries of four members, as the member save writes them.
 TJson IndiceDeSocios() {
     TJson docs = TJson::array();
-    const std::vector<std::array<const char*, 3>> socios = {
-        {"s1", "Maria da Silva", "11122233344"},
-        {"s2", "Maria Souza", "55566677788"},
-        {"s3", "José Pereira", "99988877766"},
-        {"s4", "Luzia Ramos", "12312312312"}};
+    const std::vector<std::array<const char*, 3>> socios = {{"s1", "Maria da Silva", "11122233344"},
+                                                            {"s2", "Maria Souza", "55566677788"},
+                                                            {"s3", "José Pereira", "99988877766"},
+                                                            {"s4", "Luzia Ramos", "12312312312"}};
     for (const auto& [id, nome, cpf] : socios) {
         const QString busca = FormaDeBusca(QString::fromUtf8(nome));
         TJson partes = TJson::array();
@@ -536,18 +535,18 @@ private slots:
             << PgInicio << "" << int(dsMensalidades) << "Maria Souza" << PgMensalidades << "s2";
         QTest::newRow("pelo começo do nome, o primeiro")
             << PgInicio << "" << int(dsMensalidades) << "maria" << PgMensalidades << "s1";
-        QTest::newRow("taxas pelo CPF") << PgInicio << "" << int(dsTaxas) << "555.666"
-                                        << PgMensalidades << "s2";
-        QTest::newRow("o nome vence o sócio atual") << PgSocios << "s9" << int(dsDocumento)
-                                                    << "Luzia" << PgDocumentos << "s4";
+        QTest::newRow("taxas pelo CPF")
+            << PgInicio << "" << int(dsTaxas) << "555.666" << PgMensalidades << "s2";
+        QTest::newRow("o nome vence o sócio atual")
+            << PgSocios << "s9" << int(dsDocumento) << "Luzia" << PgDocumentos << "s4";
         QTest::newRow("ninguém com o nome: o sócio atual")
             << PgSocios << "s9" << int(dsDocumento) << "Zé Ninguém" << PgDocumentos << "s9";
         QTest::newRow("ninguém com o nome nem sócio atual")
             << PgInicio << "" << int(dsMensalidades) << "Zé Ninguém" << PgMensalidades << "-";
-        QTest::newRow("editar pelo nome") << PgInicio << "" << int(dsEditarSocio) << "luzia ramos"
-                                          << PgSocios << "s4";
-        QTest::newRow("rota que não procura") << PgInicio << "" << int(dsSocios) << "Maria"
-                                              << PgSocios << "-";
+        QTest::newRow("editar pelo nome")
+            << PgInicio << "" << int(dsEditarSocio) << "luzia ramos" << PgSocios << "s4";
+        QTest::newRow("rota que não procura")
+            << PgInicio << "" << int(dsSocios) << "Maria" << PgSocios << "-";
     }
     void conduzirPeloNome() {
         QFETCH(QString, origem);
@@ -592,11 +591,11 @@ private slots:
         TIntencao mensalidades;
         mensalidades.Destino = TDestino::dsMensalidades;
         mensalidades.Nome = QStringLiteral("maria");
-        servidor.Falha({{"caminho", "/v1/store/query"},
-                        {"status", 400},
-                        {"corpo",
-                         {{"error", {{"code", "invalid-argument"}, {"message", "Consulta ruim."}}}}},
-                        {"vezes", 2}});
+        servidor.Falha(
+            {{"caminho", "/v1/store/query"},
+             {"status", 400},
+             {"corpo", {{"error", {{"code", "invalid-argument"}, {"message", "Consulta ruim."}}}}},
+             {"vezes", 2}});
         janela.Conduzir(mensalidades, std::nullopt);
         QTRY_COMPARE_WITH_TIMEOUT(caixas->Avisos(), QStringList{QStringLiteral("Consulta ruim.")},
                                   20000);

@@ -32,20 +32,20 @@ struct TAmbienteDemo {
     TAmbienteDemo() {
         if (!Servidor.Disponivel())
             qFatal("local backend not available: %s", qPrintable(Servidor.Erro()));
-        const TDemo demo =
-            GerarDemo(7, TDataDemo{Hoje().year(), Hoje().month(), Hoje().day()});
+        const TDemo demo = GerarDemo(7, TDataDemo{Hoje().year(), Hoje().month(), Hoje().day()});
         TJson docs = TJson::array();
         for (const TDocumentoDemo& d : demo.documentos)
             if (d.caminho.rfind("representados/", 0) == 0 ||
                 d.caminho.rfind("mensalidades/", 0) == 0)
                 docs.push_back(Documento(QString::fromStdString(d.caminho), d.dados));
-        Tenant = Servidor.NovoTenant(
-            {{QStringLiteral("admin"), QStringLiteral("administrador")},
-             {QStringLiteral("socios"),
-              QStringLiteral("operador"),
-              {QStringLiteral("representados.ler")}},
-             {QStringLiteral("taxas"), QStringLiteral("operador"), {QStringLiteral("mensalidades.ler")}}},
-            docs);
+        Tenant = Servidor.NovoTenant({{QStringLiteral("admin"), QStringLiteral("administrador")},
+                                      {QStringLiteral("socios"),
+                                       QStringLiteral("operador"),
+                                       {QStringLiteral("representados.ler")}},
+                                      {QStringLiteral("taxas"),
+                                       QStringLiteral("operador"),
+                                       {QStringLiteral("mensalidades.ler")}}},
+                                     docs);
     }
     std::shared_ptr<ISessao> Sessao(const char* ALogin) {
         auto api = std::make_shared<TZuviApi>(Servidor.Endereco(), Servidor.ArquivoCa());
@@ -223,8 +223,9 @@ private slots:
         QStringList esperados;
         for (int n : contagens)
             esperados << TPaginaInicio::Inteiro(n);
-        esperados << TPaginaInicio::Inteiro(resumo.Abertas) << TPaginaInicio::Inteiro(resumo.Vencidas)
-                  << FormatarValor(resumo.Recebido) << FormatarValor(resumo.EmAberto);
+        esperados << TPaginaInicio::Inteiro(resumo.Abertas)
+                  << TPaginaInicio::Inteiro(resumo.Vencidas) << FormatarValor(resumo.Recebido)
+                  << FormatarValor(resumo.EmAberto);
         QCOMPARE(cena.Valores(), esperados);
         // The demo has members in arrears, money received and money owed.
         QVERIFY(contagens.first() > 0);
@@ -354,7 +355,8 @@ private slots:
         const QList<TRotulo*>& g = cena.Pagina.Grupos();
         // "Sócios": heading, then four tiles on one row.
         QCOMPARE(g[0]->geometry().topLeft(), area.topLeft());
-        QCOMPARE(t[0]->geometry(), QRect(area.left(), area.top() + Escala(28), largura, Escala(84)));
+        QCOMPARE(t[0]->geometry(),
+                 QRect(area.left(), area.top() + Escala(28), largura, Escala(84)));
         QCOMPARE(t[3]->x(), area.left() + 3 * (largura + Escala(12)));
         QCOMPARE(t[3]->y(), t[0]->y());
         // The next group starts 12 + 18 below the last row, its tiles under its heading.

@@ -151,22 +151,21 @@ private slots:
         QTest::addColumn<QString>("nome");
         QTest::addColumn<bool>("semSocios");
         QTest::newRow("um caractere") << "m" << false << QStringList{} << "" << false;
-        QTest::newRow("dois caracteres, sem ações") << "ma" << false << QStringList{} << "ma"
-                                                    << false;
+        QTest::newRow("dois caracteres, sem ações")
+            << "ma" << false << QStringList{} << "ma" << false;
         // The relations of the arrears score by their description, after the best.
         QTest::newRow("mensalidade: o texto todo")
             << "mensalidade" << false
             << QStringList{"Mensalidades", "Adimplentes", "Inadimplentes", "Taxas do sócio"}
             << "mensalidade" << false;
-        QTest::newRow("pessoa: o texto todo") << "Maria da Silva" << false << QStringList{}
-                                              << "Maria da Silva" << false;
-        QTest::newRow("novo Maria") << "novo Maria" << false << QStringList{"Novo sócio"}
-                                    << "Maria" << false;
+        QTest::newRow("pessoa: o texto todo")
+            << "Maria da Silva" << false << QStringList{} << "Maria da Silva" << false;
+        QTest::newRow("novo Maria")
+            << "novo Maria" << false << QStringList{"Novo sócio"} << "Maria" << false;
         QTest::newRow("CPF") << "123.456" << false << QStringList{} << "123.456" << false;
-        QTest::newRow("só comando") << "novo" << false << QStringList{"Novo sócio"} << ""
-                                    << true;
-        QTest::newRow("documento") << "proc" << false << QStringList{"Procuração"} << "proc"
-                                   << false;
+        QTest::newRow("só comando") << "novo" << false << QStringList{"Novo sócio"} << "" << true;
+        QTest::newRow("documento")
+            << "proc" << false << QStringList{"Procuração"} << "proc" << false;
         // Five relations of the RGP score, the one whose description names it first; no more
         // than five actions are listed.
         QTest::newRow("no máximo cinco ações")
@@ -174,8 +173,8 @@ private slots:
             << QStringList{"RGP em análise", "RGP ativo", "RGP pendente", "RGP suspenso",
                            "RGP cancelado"}
             << "rgp" << false;
-        QTest::newRow("sem o módulo de sócios") << "Maria da Silva" << true << QStringList{}
-                                                << "Maria da Silva" << true;
+        QTest::newRow("sem o módulo de sócios")
+            << "Maria da Silva" << true << QStringList{} << "Maria da Silva" << true;
     }
     void filtro() {
         QFETCH(QString, texto);
@@ -360,10 +359,10 @@ private slots:
         QTest::addColumn<QString>("nome");
         QTest::newRow("mensalidade de Maria")
             << "mensalidade Maria" << TDestino::dsMensalidades << "Maria";
-        QTest::newRow("novo sócio com nome") << "novo Joaquim Barros" << TDestino::dsNovoSocio
-                                             << "Joaquim Barros";
-        QTest::newRow("documento para alguém") << "procuração para Luzia Ramos"
-                                               << TDestino::dsDocumento << "Luzia Ramos";
+        QTest::newRow("novo sócio com nome")
+            << "novo Joaquim Barros" << TDestino::dsNovoSocio << "Joaquim Barros";
+        QTest::newRow("documento para alguém")
+            << "procuração para Luzia Ramos" << TDestino::dsDocumento << "Luzia Ramos";
         QTest::newRow("só a ação") << "defeso" << TDestino::dsDefeso << "";
     }
     void acaoComNome() {
@@ -405,7 +404,8 @@ private slots:
         cena.Ambiente.Servidor.LimparRegistro();
         cena.Buscar(QStringLiteral("mensalidade"));
         QVERIFY(cena.Suspensa()->isVisible());
-        QCOMPARE(Titulos(cena.Suspensa()->Acoes()), (QStringList{"Mensalidades", "Taxas do sócio"}));
+        QCOMPARE(Titulos(cena.Suspensa()->Acoes()),
+                 (QStringList{"Mensalidades", "Taxas do sócio"}));
         QVERIFY(cena.Suspensa()->Itens().isEmpty());
         cena.Buscar(QStringLiteral("Maria da Silva"));
         QVERIFY(cena.Suspensa()->Itens().isEmpty());

@@ -28,17 +28,17 @@ const QStringList Todas = {"representados.ler", "representados.editar", "documen
 
 // The built-in documents as the catalogue names them.
 QList<TDocumentoBuscavel> Documentos() {
-    return {{QStringLiteral("Filiação"), QStringLiteral("Declaração de filiado")},
-            {QStringLiteral("Residência"), QStringLiteral("Declaração de endereço")},
-            {QStringLiteral("Recibo"), QStringLiteral("Pagamento registrado"),
-             TModulo::mdMensalidades},
-            {QStringLiteral("Procuração"),
-             QStringLiteral("Procuração particular para o seguro-defeso")}};
+    return {
+        {QStringLiteral("Filiação"), QStringLiteral("Declaração de filiado")},
+        {QStringLiteral("Residência"), QStringLiteral("Declaração de endereço")},
+        {QStringLiteral("Recibo"), QStringLiteral("Pagamento registrado"), TModulo::mdMensalidades},
+        {QStringLiteral("Procuração"),
+         QStringLiteral("Procuração particular para o seguro-defeso")}};
 }
 
 TIntencoes IntencoesDe(const QString& APerfil, const QStringList& APermissoes) {
-    return TIntencoes(SessaoDe(APerfil, APermissoes), [] { return Documentos(); },
-                      std::make_shared<TRelacoes>());
+    return TIntencoes(
+        SessaoDe(APerfil, APermissoes), [] { return Documentos(); }, std::make_shared<TRelacoes>());
 }
 
 QStringList Titulos(const QList<TIntencao>& AIntencoes, int AQuantos = -1) {
@@ -106,14 +106,22 @@ private slots:
                                "Homens aptos à aposentadoria (60+)", "Adimplentes",
                                "Inadimplentes"} +
                    RelacoesSemTaxas.mid(3) +
-                   QStringList{"Lista geral de sócios", "Mensalidades", "Taxas do sócio",
-                               "Filiação", "Residência", "Recibo", "Procuração",
-                               "Defeso da cidade", "Gráfica", "Modelos", "Dados da entidade",
-                               "Usuários e permissões", "Início"};
-        QTest::newRow("só ler sócios")
-            << "operador" << QStringList{"representados.ler"}
-            << QStringList{"Lista de sócios"} + RelacoesSemTaxas +
-                   QStringList{"Lista geral de sócios", "Início"};
+                   QStringList{"Lista geral de sócios",
+                               "Mensalidades",
+                               "Taxas do sócio",
+                               "Filiação",
+                               "Residência",
+                               "Recibo",
+                               "Procuração",
+                               "Defeso da cidade",
+                               "Gráfica",
+                               "Modelos",
+                               "Dados da entidade",
+                               "Usuários e permissões",
+                               "Início"};
+        QTest::newRow("só ler sócios") << "operador" << QStringList{"representados.ler"}
+                                       << QStringList{"Lista de sócios"} + RelacoesSemTaxas +
+                                              QStringList{"Lista geral de sócios", "Início"};
         QTest::newRow("mensalidades sem sócios")
             << "operador" << QStringList{"mensalidades.ler"}
             << QStringList{"Mensalidades", "Taxas do sócio", "Início"};
@@ -149,8 +157,9 @@ private slots:
     // The catalogue follows the documents as they are when it is asked for.
     void documentosLidosACadaVez() {
         QList<TDocumentoBuscavel> documentos;
-        TIntencoes intencoes(SessaoDe(QStringLiteral("operador"), Todas),
-                             [&documentos] { return documentos; }, std::make_shared<TRelacoes>());
+        TIntencoes intencoes(
+            SessaoDe(QStringLiteral("operador"), Todas), [&documentos] { return documentos; },
+            std::make_shared<TRelacoes>());
         QVERIFY(!Titulos(intencoes.Catalogo()).contains(QStringLiteral("Carteira de pescador")));
         documentos << TDocumentoBuscavel{QStringLiteral("Carteira de pescador"),
                                          QStringLiteral("Modelo da entidade")};
@@ -171,21 +180,27 @@ private slots:
         // Title begins with and contains it (45 + 25), a keyword begins with it (40), the
         // description contains it (12).
         QTest::newRow("proc") << procuracao << emitir << palavras << "proc" << 122;
-        QTest::newRow("título exato") << procuracao << emitir << palavras << "procuracao"
-                                      << 80 + 45 + 25 + 40 + 12;
+        QTest::newRow("título exato")
+            << procuracao << emitir << palavras << "procuracao" << 80 + 45 + 25 + 40 + 12;
         QTest::newRow("título no meio") << "Taxas do sócio"
                                         << "Receber taxa"
                                         << "sindical"
                                         << "do socio" << 25;
-        QTest::newRow("palavra começa pela chave")
-            << "Mensalidades" << "" << "pagamento" << "pagamentos" << 40;
-        QTest::newRow("chave começa pela palavra") << "Mensalidades" << ""
+        QTest::newRow("palavra começa pela chave") << "Mensalidades"
+                                                   << ""
+                                                   << "pagamento"
+                                                   << "pagamentos" << 40;
+        QTest::newRow("chave começa pela palavra") << "Mensalidades"
+                                                   << ""
                                                    << "pagamento"
                                                    << "pag" << 40;
-        QTest::newRow("cada palavra da consulta conta uma vez")
-            << "Taxas do sócio" << "" << "taxa receber pagar pagamento" << "receber pagamento"
-            << 80;
-        QTest::newRow("palavra curta não casa chave") << "Gráfica" << "" << "desenho"
+        QTest::newRow("cada palavra da consulta conta uma vez") << "Taxas do sócio"
+                                                                << ""
+                                                                << "taxa receber pagar pagamento"
+                                                                << "receber pagamento" << 80;
+        QTest::newRow("palavra curta não casa chave") << "Gráfica"
+                                                      << ""
+                                                      << "desenho"
                                                       << "de" << 0;
         QTest::newRow("só a descrição") << "Modelos"
                                         << "Arquivos FastReport da entidade"
@@ -223,8 +238,7 @@ private slots:
         // Equal scores keep catalogue order.
         QTest::newRow("empate") << Todas << "receber"
                                 << QStringList{"Mensalidades", "Taxas do sócio"};
-        QTest::newRow("relação") << Todas << "aniversario"
-                                 << QStringList{"Aniversariantes do mês"};
+        QTest::newRow("relação") << Todas << "aniversario" << QStringList{"Aniversariantes do mês"};
         QTest::newRow("defeso") << Todas << "defeso"
                                 << QStringList{"Defeso da cidade", "Procuração"};
         QTest::newRow("CPF") << Todas << "123.456.789-00" << QStringList{};
@@ -291,15 +305,22 @@ private slots:
     void tirarComandos_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("resto");
-        QTest::newRow("novo cadastro") << "novo cadastro Maria" << "Maria";
-        QTest::newRow("maiúsculas") << "NOVA Pessoa Ana" << "Ana";
+        QTest::newRow("novo cadastro") << "novo cadastro Maria"
+                                       << "Maria";
+        QTest::newRow("maiúsculas") << "NOVA Pessoa Ana"
+                                    << "Ana";
         QTest::newRow("plurais") << "pessoas documentos processos atividades João"
                                  << "João";
-        QTest::newRow("brancos") << "  documento \t de   João  " << "de João";
-        QTest::newRow("parte de palavra fica") << "Renovo novos Inovação" << "Renovo novos Inovação";
-        QTest::newRow("letra acentuada colada") << "novoã" << "novoã";
-        QTest::newRow("só comandos") << "cadastrar registrar incluir criar" << "";
-        QTest::newRow("mensalidade fica") << "mensalidade Maria" << "mensalidade Maria";
+        QTest::newRow("brancos") << "  documento \t de   João  "
+                                 << "de João";
+        QTest::newRow("parte de palavra fica") << "Renovo novos Inovação"
+                                               << "Renovo novos Inovação";
+        QTest::newRow("letra acentuada colada") << "novoã"
+                                                << "novoã";
+        QTest::newRow("só comandos") << "cadastrar registrar incluir criar"
+                                     << "";
+        QTest::newRow("mensalidade fica") << "mensalidade Maria"
+                                          << "mensalidade Maria";
     }
     void tirarComandos() {
         QFETCH(QString, texto);
@@ -311,18 +332,33 @@ private slots:
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("intencao");
         QTest::addColumn<QString>("nome");
-        QTest::newRow("mensalidade de Maria") << "mensalidade Maria" << "Mensalidades" << "Maria";
-        QTest::newRow("palavras da intenção e ligações")
-            << "receber mensalidade da Maria José" << "Mensalidades" << "Maria José";
-        QTest::newRow("CPF") << "mensalidade 123.456.789-00" << "Mensalidades"
+        QTest::newRow("mensalidade de Maria") << "mensalidade Maria"
+                                              << "Mensalidades"
+                                              << "Maria";
+        QTest::newRow("palavras da intenção e ligações") << "receber mensalidade da Maria José"
+                                                         << "Mensalidades"
+                                                         << "Maria José";
+        QTest::newRow("CPF") << "mensalidade 123.456.789-00"
+                             << "Mensalidades"
                              << "123.456.789-00";
-        QTest::newRow("só a ação") << "mensalidade" << "Mensalidades" << "";
-        QTest::newRow("novo sócio") << "novo sócio" << "Novo sócio" << "";
-        QTest::newRow("novo com nome") << "novo Maria da Silva" << "Novo sócio"
+        QTest::newRow("só a ação") << "mensalidade"
+                                   << "Mensalidades"
+                                   << "";
+        QTest::newRow("novo sócio") << "novo sócio"
+                                    << "Novo sócio"
+                                    << "";
+        QTest::newRow("novo com nome") << "novo Maria da Silva"
+                                       << "Novo sócio"
                                        << "Maria da Silva";
-        QTest::newRow("documento") << "procuração para João" << "Procuração" << "João";
-        QTest::newRow("editar") << "editar cadastro de Ana" << "Editar cadastro" << "Ana";
-        QTest::newRow("palavra do título") << "recibo Luzia" << "Recibo" << "Luzia";
+        QTest::newRow("documento") << "procuração para João"
+                                   << "Procuração"
+                                   << "João";
+        QTest::newRow("editar") << "editar cadastro de Ana"
+                                << "Editar cadastro"
+                                << "Ana";
+        QTest::newRow("palavra do título") << "recibo Luzia"
+                                           << "Recibo"
+                                           << "Luzia";
     }
     void nomeNaBusca() {
         QFETCH(QString, texto);

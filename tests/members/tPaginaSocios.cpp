@@ -569,18 +569,22 @@ void TTestePaginaSocios::intencoes() {
 void TTestePaginaSocios::novoComNome_data() {
     QTest::addColumn<QString>("digitado"); // beside "Novo sócio" in the search
     QTest::addColumn<QString>("nome");
-    QTest::newRow("nome") << "Maria da Silva" << "Maria da Silva";
-    QTest::newRow("brancos em volta") << "  Ana Paula " << "Ana Paula";
-    QTest::newRow("nada digitado") << "" << "";
-    QTest::newRow("dígitos não são nome") << "123.456.789-00" << "";
+    QTest::newRow("nome") << "Maria da Silva"
+                          << "Maria da Silva";
+    QTest::newRow("brancos em volta") << "  Ana Paula "
+                                      << "Ana Paula";
+    QTest::newRow("nada digitado") << ""
+                                   << "";
+    QTest::newRow("dígitos não são nome") << "123.456.789-00"
+                                          << "";
 }
 void TTestePaginaSocios::novoComNome() {
     QFETCH(QString, digitado);
     QFETCH(QString, nome);
     TCena cena;
     TChegada chegada;
-    chegada.Intencao = TIntencao::Nova(TDestino::dsNovoSocio, QStringLiteral("Novo sócio"),
-                                       QString(), QString());
+    chegada.Intencao =
+        TIntencao::Nova(TDestino::dsNovoSocio, QStringLiteral("Novo sócio"), QString(), QString());
     chegada.Intencao->Nome = digitado;
     cena.Pagina.Receber(chegada);
     QVERIFY(cena.Pagina.Editando());

@@ -8,6 +8,7 @@
 #include "documents/uPaginaDocumentos.h"
 #include "entity/uPaginaEntidade.h"
 #include "lists/uPaginaInicio.h"
+#include "lists/uPaginaListas.h"
 #include "members/uBusca.h"
 #include "members/uListaSocios.h"
 #include "members/uPaginaSocios.h"
@@ -255,6 +256,11 @@ QList<TCaptura> CapturasDoPrograma() {
          [](TCapturas& C) {
              CapturarEntidade(C.Sessao(), C.Dialogos(),
                               [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
+        {QStringLiteral("listas"),
+         [](TCapturas& C) {
+             CapturarListas(C.Sessao(), C.Dialogos(), C.Pasta(),
+                            [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
         {QStringLiteral("documentos"),
          [](TCapturas& C) {

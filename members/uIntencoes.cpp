@@ -213,8 +213,9 @@ QString NomeNaBusca(const QString& ATexto, const TIntencao& AIntencao) {
     for (const QString& palavra :
          TirarComandos(ATexto).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString busca = FormaDeBusca(palavra);
-        const bool daIntencao = titulo.contains(busca) ||
-                                (busca.size() >= PalavraMinima && Casa(busca, AIntencao.Palavras));
+        // Short words are never the intent's: "da" in "Maria da Silva" stays.
+        const bool daIntencao = busca.size() >= PalavraMinima &&
+                                (titulo.contains(busca) || Casa(busca, AIntencao.Palavras));
         if (!daIntencao)
             resto << palavra;
     }

@@ -359,6 +359,9 @@ private slots:
         QTest::newRow("palavra do título") << "recibo Luzia"
                                            << "Recibo"
                                            << "Luzia";
+        QTest::newRow("palavra curta do título fica no nome") << "taxa do Joaquim do Carmo"
+                                                              << "Taxas do sócio"
+                                                              << "Joaquim do Carmo";
     }
     void nomeNaBusca() {
         QFETCH(QString, texto);

@@ -2,6 +2,7 @@
 
 #include "documents/uDefinicaoDocumentos.h"
 #include "entity/uDefinicaoEntidade.h"
+#include "fees/uDefinicaoMensalidades.h"
 #include "lists/uDefinicaoInicio.h"
 #include "lists/uDefinicaoListas.h"
 #include "members/uDefinicaoSocios.h"
@@ -33,9 +34,7 @@ QList<TDefinicaoPagina> PaginasDoPrograma() {
     return {
         DefinicaoPaginaInicio(),
         DefinicaoPaginaSocios(),
-        // The fees page takes the member of the page left and hands its own on.
-        Ausente("mensalidades", "Mensalidades", TIcone::Pagamento, true, mdMensalidades,
-                "Contribuição social e taxas do sócio", {.Socio = true}, {.Socio = true}),
+        DefinicaoPaginaMensalidades(),
         DefinicaoPaginaListas(),
         DefinicaoPaginaDocumentos(),
         Ausente("grafica", "Gráfica", TIcone::Paleta, true, mdGrafica,

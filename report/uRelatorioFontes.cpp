@@ -26,7 +26,8 @@ const QPaintDevice& Dispositivo96() {
 }
 
 const QStringList& FamiliasEmbutidas() {
-    static const QStringList familias{FamiliaSans, FamiliaSerifa, FamiliaMono, FamiliaTexto};
+    static const QStringList familias{FamiliaSans, FamiliaSerifa, FamiliaMono, FamiliaTexto,
+                                      FamiliaRoboto};
     return familias;
 }
 

@@ -5,6 +5,7 @@
 #include "backend/uZuviApi.h"
 #include "entity/uFormPortaria.h"
 #include "entity/uPaginaEntidade.h"
+#include "fees/uPaginaMensalidades.h"
 #include "members/uBusca.h"
 #include "members/uListaSocios.h"
 #include "members/uPaginaSocios.h"
@@ -617,7 +618,8 @@ private slots:
     }
 
     // The search of the program's window: a member typed on the home page opens the members
-    // page on that member, whose list the bar then filters; an action chosen there leads on.
+    // page on that member, whose list the bar then filters; "mensalidade" and the member's name
+    // chosen there open the fees page on that member.
     void buscaNaJanela() {
         TServidorTeste servidor;
         QVERIFY2(servidor.Disponivel(), qPrintable(servidor.Erro()));
@@ -654,7 +656,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!socios->ListaVisivel()->Carregando(), 20000);
         QCOMPARE(socios->ListaVisivel()->Acoes().first().Titulo, QStringLiteral("Mensalidades"));
         QTest::keyClick(janela.Barra()->Edicao(), Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(janela.PaginaVisivel(), janela.Pagina(PgMensalidades), 20000);
+        auto* mensalidades = static_cast<TPaginaMensalidades*>(janela.Pagina(PgMensalidades));
+        QTRY_COMPARE_WITH_TIMEOUT(janela.PaginaVisivel(), mensalidades, 20000);
+        // The fees page on the member named beside the action.
+        QTRY_COMPARE_WITH_TIMEOUT(mensalidades->Atual().Id, luzia->Id(), 20000);
         QVERIFY(janela.Barra()->Texto().isEmpty());
         QVERIFY(caixas->Avisos().isEmpty());
         EncerrarSessao(sessao);

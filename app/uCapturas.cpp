@@ -10,9 +10,13 @@
 #include "documents/uPaginaDocumentos.h"
 #include "entity/uPaginaEntidade.h"
 #include "fees/uPaginaMensalidades.h"
+#include "lists/uPaginaInicio.h"
 #include "lists/uPaginaListas.h"
+#include "members/uBusca.h"
+#include "members/uListaSocios.h"
 #include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
+#include "records/uServicos.h"
 #include "report/ui/uFormPrevia.h"
 #include "ui/uCampos.h"
 #include "ui/uCaptura.h"
@@ -172,6 +176,44 @@ void CapturarTextosDoQt(TCapturas& ACapturas) {
     cartao.hide();
 }
 
+// The main window on the home page with its numbers read, then the search's drop-down for a
+// member's name, for "mensalidade" and for a document of the catalogue. Only reads: the member
+// typed is the first the search finds.
+void CapturarBusca(TCapturas& ACapturas) {
+    TFormPrincipal janela(nullptr, ACapturas.Sessao());
+    janela.Contexto().DefinirDialogos(ACapturas.Dialogos());
+    janela.setAttribute(Qt::WA_DontShowOnScreen, true);
+    janela.show();
+    TPagina* inicio = janela.Inicio();
+    if (!TCapturas::Esperar([&] { return !inicio->Carregando(); }, EsperaDaPagina))
+        throw EErro(QStringLiteral("a página inicial não terminou de contar"));
+    ACapturas.Gravar(&janela, QStringLiteral("inicio"));
+    // A failed read shows on the page itself, never in a box: it fails the picture here.
+    if (const auto* pagina = dynamic_cast<const TPaginaInicio*>(inicio);
+        pagina != nullptr && !pagina->Aviso()->text().isEmpty())
+        throw EErro(pagina->Aviso()->text());
+
+    const TLoteSocios lote = janela.Contexto().Socios()->Buscar(QString(), TSocioResumo());
+    if (lote.Itens.isEmpty())
+        throw EErro(QStringLiteral("não há sócios para buscar"));
+    const QString primeiroNome = lote.Itens.constFirst().Nome.section(QLatin1Char(' '), 0, 0);
+    TBusca& busca = *janela.Busca();
+    // The bar shows itself focused, as it is while the user types.
+    QApplication::setActiveWindow(&janela);
+    const auto buscar = [&](const QString& ATexto, const QString& ANome) {
+        busca.Focar(ATexto);
+        busca.AplicarAgora();
+        if (!TCapturas::Esperar([&] { return !busca.Lista()->Carregando(); }, EsperaDaPagina))
+            throw EErro(QStringLiteral("a busca não terminou"));
+        ACapturas.Gravar(&janela, ANome);
+        busca.Limpar();
+    };
+    buscar(primeiroNome, QStringLiteral("busca-socio"));
+    buscar(QStringLiteral("mensalidade"), QStringLiteral("busca-mensalidade"));
+    buscar(QStringLiteral("procuração"), QStringLiteral("busca-documento"));
+    janela.hide();
+}
+
 // The demonstration card printed for the first member ("grafica-cartao.pdf" and its faces at
 // 300 dpi) and the registration form for the same member ("grafica-ficha.pdf"), written beside
 // the pictures as the print output makes them.
@@ -249,6 +291,7 @@ bool TCapturas::Esperar(const std::function<bool()>& ACondicao, int AMs) {
 
 QList<TCaptura> CapturasDoPrograma() {
     return {
+        {QStringLiteral("busca"), CapturarBusca},
         {QStringLiteral("atualizacao"), CapturarAtualizacao},
         {QStringLiteral("previa"),
          [](TCapturas& C) { C.GravarCom(CapturarPrevia, QStringLiteral("previa-relatorio")); }},

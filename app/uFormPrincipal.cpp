@@ -3,7 +3,11 @@
 #include "app/uContexto.h"
 #include "app/uPagina.h"
 #include "app/uTarefa.h"
+#include "documents/uDocumentos.h"
+#include "members/uBusca.h"
+#include "members/uListaSocios.h"
 #include "records/uModelos.h"
+#include "records/uServicos.h"
 #include "ui/uComponentes.h"
 #include "ui/uMensagem.h"
 #include "update/uAtualizacao.h"
@@ -72,108 +76,20 @@ void EsperarGravacao(const TPagina& APagina, const QString& AAviso) {
     QApplication::restoreOverrideCursor();
 }
 
+// The member a name typed in the search stands for: the one of that very name, else the first
+// the search finds (a CPF finds by its digits); none when nobody is found.
+std::optional<TSocioResumo> SocioDoNome(ISocioServico& ASocios, const QString& ANome) {
+    const TLoteSocios lote = ASocios.Buscar(ANome, TSocioResumo());
+    const QString busca = FormaDeBusca(ANome);
+    for (const TSocioResumo& socio : lote.Itens)
+        if (socio.NomeBusca == busca)
+            return socio;
+    if (lote.Itens.isEmpty())
+        return std::nullopt;
+    return lote.Itens.constFirst();
+}
+
 } // namespace
-
-// ---- TBarraPesquisa --------------------------------------------------------------------------
-
-TBarraPesquisa::TBarraPesquisa(QWidget* APai) : TControleTema(APai) {
-    setCursor(Qt::IBeamCursor);
-    FEdicao = new QLineEdit(this);
-    FEdicao->setFrame(false);
-    FEdicao->setFont(FonteTema(TamanhoEdicao));
-    FEdicao->setPlaceholderText(QStringLiteral("Buscar sócio por nome ou CPF, ou uma ação"));
-    QPalette paleta = FEdicao->palette();
-    for (const QPalette::ColorGroup grupo :
-         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        paleta.setColor(grupo, QPalette::Base, CorFundo);
-        paleta.setColor(grupo, QPalette::Text, CorTexto);
-        paleta.setColor(grupo, QPalette::Highlight, CorSelecao);
-        paleta.setColor(grupo, QPalette::HighlightedText, CorTexto);
-        paleta.setColor(grupo, QPalette::PlaceholderText, Misturar(CorApoio, CorFundo, 60));
-    }
-    FEdicao->setPalette(paleta);
-    FEdicao->installEventFilter(this);
-    QObject::connect(FEdicao, &QLineEdit::textChanged, this, [this] { MudouTexto(); });
-
-    FLimpar = new TBotaoIcone(this, TIcone::Cancelar);
-    FLimpar->SetFundo(CorFundo);
-    FLimpar->setFocusPolicy(Qt::NoFocus);
-    FLimpar->setToolTip(QStringLiteral("Limpar a busca"));
-    FLimpar->AoClicar = [this] {
-        FEdicao->clear();
-        FEdicao->setFocus();
-    };
-    FLimpar->hide();
-    setFocusProxy(FEdicao);
-}
-
-QString TBarraPesquisa::Texto() const {
-    return FEdicao->text().trimmed();
-}
-
-void TBarraPesquisa::SetTexto(const QString& ATexto) {
-    FEdicao->setText(ATexto);
-    FEdicao->end(false);
-    MudouTexto();
-}
-
-void TBarraPesquisa::Focar(const QString& ATexto) {
-    FEdicao->setFocus(Qt::ShortcutFocusReason);
-    if (!ATexto.isEmpty())
-        SetTexto(ATexto);
-    else
-        FEdicao->selectAll();
-}
-
-void TBarraPesquisa::Limpar() {
-    FEdicao->clear();
-}
-
-QRect TBarraPesquisa::Caixa() const {
-    const int largura = std::max(0, std::min(Escala(760), width() - Escala(32)));
-    const int altura = Escala(40);
-    return QRect((width() - largura) / 2, (height() - altura) / 2, largura, altura);
-}
-
-void TBarraPesquisa::MudouTexto() {
-    FLimpar->setVisible(!FEdicao->text().isEmpty());
-    update();
-}
-
-void TBarraPesquisa::resizeEvent(QResizeEvent* AEvento) {
-    TControleTema::resizeEvent(AEvento);
-    const QRect caixa = Caixa();
-    const int altura = FEdicao->sizeHint().height();
-    FEdicao->setGeometry(caixa.left() + Escala(48), caixa.top() + (caixa.height() - altura) / 2,
-                         std::max(0, caixa.width() - Escala(118)), altura);
-    FLimpar->setGeometry(caixa.right() + 1 - Escala(44), caixa.top() + Escala(4), Escala(32),
-                         Escala(32));
-}
-
-void TBarraPesquisa::mousePressEvent(QMouseEvent* AEvento) {
-    TControleTema::mousePressEvent(AEvento);
-    Focar(QString());
-}
-
-bool TBarraPesquisa::eventFilter(QObject* AObjeto, QEvent* AEvento) {
-    if (AObjeto == FEdicao &&
-        (AEvento->type() == QEvent::FocusIn || AEvento->type() == QEvent::FocusOut))
-        update();
-    return TControleTema::eventFilter(AObjeto, AEvento);
-}
-
-void TBarraPesquisa::Desenhar(QPainter& ACanvas) const {
-    ACanvas.fillRect(rect(), CorBranca);
-    ACanvas.fillRect(QRect(0, 0, width(), 1), CorBorda);
-    const QRect caixa = Caixa();
-    PintarCaixa(ACanvas, caixa, caixa.height() / 2, CorFundo,
-                FEdicao->hasFocus() ? CorDestaque : CorBorda);
-    DesenharIcone(ACanvas, TIcone::Buscar, caixa.adjusted(Escala(18), 0, 0, 0),
-                  ftCentroV | ftUmaLinha, TamanhoIcone, CorDestaque);
-    if (FEdicao->text().isEmpty())
-        EscreverTexto(ACanvas, QStringLiteral("Ctrl K"), caixa.adjusted(0, 0, -Escala(18), 0),
-                      ftCentroV | ftDireita | ftUmaLinha, FonteTema(TamanhoApoio, true), CorApoio);
-}
 
 // ---- TFormPrincipal --------------------------------------------------------------------------
 
@@ -184,7 +100,11 @@ TFormPrincipal::TFormPrincipal(QWidget* APai, std::shared_ptr<ISessao> ASessao,
           // Only a refused session matters here; the window's own work has nothing to show.
           FContexto->SessaoRecusada(AErro);
       })),
-      FProcura(std::make_unique<TExecutor>([](const EErro&) {})) {
+      FProcura(std::make_unique<TExecutor>([](const EErro&) {})),
+      FConducao(std::make_unique<TExecutor>([this](const EErro& AErro) {
+          if (!FContexto->SessaoRecusada(AErro))
+              MostrarErro(*FContexto->Dialogos(), AErro);
+      })) {
     FContexto->AoRecusarSessao = [this](const QString& AMensagem) { VoltarParaEntrada(AMensagem); };
     setWindowTitle(QStringLiteral("Tarvelim - ") + ASessao->NomeEntidade());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -229,7 +149,29 @@ TFormPrincipal::TFormPrincipal(QWidget* APai, std::shared_ptr<ISessao> ASessao,
     FSair->AoClicar = [this] { ClicouSair(); };
 
     // Created last, so it is the last stop of the tab order.
-    FBarra = new TBarraPesquisa(this);
+    FBarra = new TBarraBusca(this);
+    FBusca = new TBusca(
+        FBarra, *FContexto,
+        [this]() -> TListaSocios* {
+            const TPagina* visivel = PaginaVisivel();
+            return visivel != nullptr ? visivel->ListaVisivel() : nullptr;
+        },
+        [this](const TIntencao& AIntencao, const TSocioResumo& ASocio) {
+            Proteger(*FContexto->Dialogos(), [&] {
+                Conduzir(AIntencao, ASocio.Id.isEmpty() ? std::nullopt : std::optional(ASocio));
+            });
+        },
+        [catalogo = FContexto->Catalogo()] {
+            QList<TDocumentoBuscavel> documentos;
+            for (int i = 0; i < catalogo->Quantidade(); ++i) {
+                const std::shared_ptr<TDocumento> documento = catalogo->Item(i);
+                documentos << TDocumentoBuscavel{documento->Titulo(), documento->Descricao(),
+                                                 documento->Modulo()};
+            }
+            return documentos;
+        });
+    for (const TItemMenu& item : FItens)
+        item.Pagina->AoTrocarLista = [this] { FBusca->Sincronizar(); };
 
     qApp->installEventFilter(this);
     AplicarPermissoes();
@@ -239,6 +181,9 @@ TFormPrincipal::TFormPrincipal(QWidget* APai, std::shared_ptr<ISessao> ASessao,
 
 TFormPrincipal::~TFormPrincipal() {
     qApp->removeEventFilter(this);
+    // The search goes first: it follows the pages and asks them for their lists.
+    delete std::exchange(FBusca, nullptr);
+    FConducao.reset();
     FProcura.reset();
     FExecutor.reset();
     // The pages go before the bundle of services they were built on.
@@ -335,7 +280,7 @@ void TFormPrincipal::Levar(TPagina* APagina, TChegada AChegada, bool AAtualizar)
         if (item.Pagina != APagina)
             item.Pagina->hide();
     }
-    FBarra->Limpar();
+    FBusca->Limpar();
     APagina->setGeometry(Escala(LarguraDoMenu), 0, width() - Escala(LarguraDoMenu),
                          height() - Escala(AlturaDaBarra));
     APagina->show();
@@ -347,6 +292,7 @@ void TFormPrincipal::Levar(TPagina* APagina, TChegada AChegada, bool AAtualizar)
 
 void TFormPrincipal::Conduzir(const TIntencao& AIntencao,
                               const std::optional<TSocioResumo>& ASocio) {
+    FConducao->Cancelar();
     const TRota* rota = Rota(AIntencao.Destino);
     TPagina* pagina = rota != nullptr ? Pagina(rota->Pagina) : nullptr;
     const TItemMenu* item = Item(pagina);
@@ -355,15 +301,31 @@ void TFormPrincipal::Conduzir(const TIntencao& AIntencao,
     TChegada chegada;
     chegada.Intencao = AIntencao;
     chegada.Socio = ASocio;
-    // Taken before the guard, which may show another page.
-    if (!chegada.Socio && rota->ComSocioAtual)
-        chegada.Socio = SocioAtual();
-    if (!PodeSeguir(AIntencao.Destino))
+    if (!chegada.Socio && rota->SocioPeloNome && !AIntencao.Nome.isEmpty() &&
+        FContexto->Sessao()->Libera(TModulo::mdSocios)) {
+        FConducao->Executar(
+            [socios = FContexto->Socios(), nome = AIntencao.Nome] {
+                return SocioDoNome(*socios, nome);
+            },
+            [this, rota = *rota, pagina, chegada](std::optional<TSocioResumo> ASocio) mutable {
+                chegada.Socio = std::move(ASocio);
+                Seguir(rota, pagina, std::move(chegada));
+            });
         return;
-    if (rota->SeOculta && pagina->isVisibleTo(this))
-        pagina->Receber(chegada);
+    }
+    Seguir(*rota, pagina, std::move(chegada));
+}
+
+void TFormPrincipal::Seguir(const TRota& ARota, TPagina* APagina, TChegada AChegada) {
+    // Taken before the guard, which may show another page.
+    if (!AChegada.Socio && ARota.ComSocioAtual)
+        AChegada.Socio = SocioAtual();
+    if (!PodeSeguir(ARota.Destino))
+        return;
+    if (ARota.SeOculta && APagina->isVisibleTo(this))
+        APagina->Receber(AChegada);
     else
-        Levar(pagina, std::move(chegada), rota->Atualizar);
+        Levar(APagina, std::move(AChegada), ARota.Atualizar);
 }
 
 bool TFormPrincipal::PodeSeguir(TDestino ADestino) {
@@ -546,7 +508,7 @@ bool TFormPrincipal::Tecla(QKeyEvent* AEvento) {
     const Qt::KeyboardModifiers modificadores =
         AEvento->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
     if (AEvento->key() == Qt::Key_K && modificadores == Qt::ControlModifier) {
-        FBarra->Focar(QString());
+        FBusca->Focar(QString());
         return true;
     }
     if (modificadores & ~Qt::ShiftModifier)
@@ -556,7 +518,7 @@ bool TFormPrincipal::Tecla(QKeyEvent* AEvento) {
         return false;
     if (EditorDeTexto(QApplication::focusWidget()))
         return false;
-    FBarra->Focar(texto[0] == QLatin1Char('/') ? QString() : texto);
+    FBusca->Focar(texto[0] == QLatin1Char('/') ? QString() : texto);
     return true;
 }
 

@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 
-class QLineEdit;
-class TBotaoIcone;
+class TBarraBusca;
+class TBusca;
 class TContexto;
 class TExecutor;
 class TFaixa;
@@ -24,39 +24,6 @@ class TOpcao;
 class TPagina;
 class TRotulo;
 struct TPublicada;
-
-// The search bar at the foot of the main window: a pill with the search icon, the edit and a
-// clear button.
-class TBarraPesquisa : public TControleTema {
-public:
-    explicit TBarraPesquisa(QWidget* APai = nullptr);
-
-    QLineEdit* Edicao() const { return FEdicao; }
-    TBotaoIcone* BotaoLimpar() const { return FLimpar; }
-    // The edit's text without surrounding blanks.
-    QString Texto() const;
-    // Sets the text with the caret at the end.
-    void SetTexto(const QString& ATexto);
-    // Focuses the edit; with a text, the text becomes the bar's, else the text is selected.
-    void Focar(const QString& ATexto);
-    // Empties the bar.
-    void Limpar();
-    // The rounded input box.
-    QRect Caixa() const;
-
-    void Desenhar(QPainter& ACanvas) const override;
-
-protected:
-    void resizeEvent(QResizeEvent* AEvento) override;
-    void mousePressEvent(QMouseEvent* AEvento) override;
-    bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
-
-private:
-    void MudouTexto();
-
-    QLineEdit* FEdicao;
-    TBotaoIcone* FLimpar;
-};
 
 class TFormPrincipal : public QDialog, public INavegador {
 public:
@@ -93,7 +60,8 @@ public:
     TPagina* Inicio() const;
     TOpcao* OpcaoAtualizar() const { return FAtualizar; }
     TOpcao* OpcaoSair() const { return FSair; }
-    TBarraPesquisa* Barra() const { return FBarra; }
+    TBarraBusca* Barra() const { return FBarra; }
+    TBusca* Busca() const { return FBusca; }
     TRotulo* RotuloEntidade() const { return FEntidade; }
     TRotulo* RotuloUsuario() const { return FUsuario; }
     const QString& Aviso() const { return FAviso; }
@@ -104,7 +72,8 @@ public:
     void MostrarPagina(TPagina* APagina, bool AAtualizar);
     void Exibir(const QString& APagina, bool AAtualizar) override;
     // Follows the route of the intent's destination; an intent never opens a page whose menu
-    // entry the session hides.
+    // entry the session hides. Where the route takes the member named in the search, that
+    // member is looked up first (in the background; a newer intent drops the look-up).
     void Conduzir(const TIntencao& AIntencao, const std::optional<TSocioResumo>& ASocio) override;
     bool PodeSeguir(TDestino ADestino) override;
     // Opens the page of the first restricted entry of AModulo, when the session allows it.
@@ -141,6 +110,8 @@ private:
     const TRota* Rota(TDestino ADestino) const;
     // The member the visible page hands on, if it hands one.
     std::optional<TSocioResumo> SocioAtual() const;
+    // The rest of Conduzir, once the member that goes along is known.
+    void Seguir(const TRota& ARota, TPagina* APagina, TChegada AChegada);
     // Shows APagina and hands it AChegada with what the page left carries.
     void Levar(TPagina* APagina, TChegada AChegada, bool AAtualizar);
     // Whether the member being edited on ACadastro may be left: shows the page and asks when
@@ -157,9 +128,12 @@ private:
     TOpcao* FSair;
     QList<TItemMenu> FItens;
     QList<TRota> FRotas;
-    TBarraPesquisa* FBarra;
+    TBarraBusca* FBarra;
+    TBusca* FBusca;
     std::unique_ptr<TExecutor> FExecutor;
     std::unique_ptr<TExecutor> FProcura;
+    // Looks up the member an intent names; its failures are shown.
+    std::unique_ptr<TExecutor> FConducao;
     bool FTrocando = false;
     QString FAviso;
     bool FMostrada = false;

@@ -3,6 +3,7 @@
 #include "documents/uDefinicaoDocumentos.h"
 #include "entity/uDefinicaoEntidade.h"
 #include "fees/uDefinicaoMensalidades.h"
+#include "lists/uDefinicaoInicio.h"
 #include "lists/uDefinicaoListas.h"
 #include "members/uDefinicaoSocios.h"
 #include "users/uDefinicaoUsuarios.h"
@@ -31,7 +32,7 @@ TDefinicaoPagina Ausente(const char* AId, const char* ACaption, TIcone AIcone, b
 QList<TDefinicaoPagina> PaginasDoPrograma() {
     using enum TModulo;
     return {
-        Ausente("inicio", "Início", TIcone::Inicio, false, mdSocios, "Resumo da entidade"),
+        DefinicaoPaginaInicio(),
         DefinicaoPaginaSocios(),
         DefinicaoPaginaMensalidades(),
         DefinicaoPaginaListas(),
@@ -60,14 +61,27 @@ QList<TRota> RotasDoPrograma() {
         {.Destino = dsLista, .Pagina = QStringLiteral("listas"), .Atualizar = true},
         {.Destino = dsFicha, .Pagina = socios, .Guardada = true},
         {.Destino = dsNovoSocio, .Pagina = socios, .Guardada = true},
-        {.Destino = dsEditarSocio, .Pagina = socios, .Guardada = true, .ComSocioAtual = true},
-        {.Destino = dsMensalidades, .Pagina = mensalidades, .Atualizar = true, .SeOculta = true},
-        {.Destino = dsTaxas, .Pagina = mensalidades, .Atualizar = true, .SeOculta = true},
+        {.Destino = dsEditarSocio,
+         .Pagina = socios,
+         .Guardada = true,
+         .ComSocioAtual = true,
+         .SocioPeloNome = true},
+        {.Destino = dsMensalidades,
+         .Pagina = mensalidades,
+         .Atualizar = true,
+         .SeOculta = true,
+         .SocioPeloNome = true},
+        {.Destino = dsTaxas,
+         .Pagina = mensalidades,
+         .Atualizar = true,
+         .SeOculta = true,
+         .SocioPeloNome = true},
         {.Destino = dsDocumento,
          .Pagina = documentos,
          .ComSocioAtual = true,
          .Atualizar = true,
-         .SeOculta = true},
+         .SeOculta = true,
+         .SocioPeloNome = true},
         {.Destino = dsDefeso, .Pagina = entidade},
         {.Destino = dsGrafica, .Pagina = QStringLiteral("grafica"), .Atualizar = true},
         {.Destino = dsModelos, .Pagina = QStringLiteral("modelos"), .Atualizar = true},

@@ -22,6 +22,9 @@ struct TRota {
     bool Atualizar = false;
     // A page already visible is not shown again; it only takes the intent.
     bool SeOculta = false;
+    // The name typed beside the intent in the search (TIntencao::Nome) names the member it acts
+    // on: that member is looked up and goes along (before the current member).
+    bool SocioPeloNome = false;
 };
 
 // The menu, in order.

@@ -119,6 +119,12 @@ void TListaSocios::Atualizar() {
     Carregar(TSocioResumo());
 }
 
+void TListaSocios::Cancelar() {
+    FExecutor->Cancelar();
+    FCarregando = false;
+    FConfirmar = false;
+}
+
 void TListaSocios::Esvaziar() {
     FExecutor->Cancelar();
     FCarregando = false;

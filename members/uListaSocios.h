@@ -47,6 +47,10 @@ public:
     void DefinirFiltro(const TFiltroSocios& AFiltro) { FFiltro = AFiltro; }
     // Reloads from the first page.
     void Atualizar();
+    // Drops the page in flight; the rows shown stay (a newer filter is about to follow).
+    void Cancelar();
+    // Empties the actions and members at once and drops a page in flight (no load).
+    void Esvaziar();
     // Chooses row AIndice (ignored outside the rows).
     void Escolher(int AIndice);
     // Marks the member with that id (no row when it is not loaded; it is marked when its page
@@ -88,8 +92,6 @@ protected:
     virtual void DepoisDeCarregar() {}
 
     TContexto& Servicos() const { return *FServicos; }
-    // Empties the actions and members at once and drops a page in flight (no load).
-    void Esvaziar();
     // Lays out the card list and the notice.
     void Organizar();
     void resizeEvent(QResizeEvent* AEvento) override;

@@ -342,7 +342,8 @@ void TPaginaSocios::Receber(const TChegada& AChegada) {
         MostrarLista(nullptr);
         break;
     case TDestino::dsNovoSocio:
-        Incluir();
+        // Digits typed beside it are a number to look for, never a name.
+        Incluir(SoDigitos(intencao.Nome).isEmpty() ? intencao.Nome : QString());
         break;
     case TDestino::dsEditarSocio:
         if (socio.isEmpty())
@@ -430,7 +431,7 @@ void TPaginaSocios::Editar(const QString& AId) {
                         });
 }
 
-void TPaginaSocios::Incluir() {
+void TPaginaSocios::Incluir(const QString& ANome) {
     if (Salvando())
         return;
     FEditarEscolhido = false;
@@ -438,7 +439,10 @@ void TPaginaSocios::Incluir() {
     FFotos->Cancelar();
     FAbrindo = false;
     Editor()->setEnabled(true);
-    Editor()->Editar(Contexto().Socios()->Novo(), QStringLiteral("Novo sócio"), AvisoNovo());
+    const std::shared_ptr<IRegistro> registro = Contexto().Socios()->Novo();
+    if (!ANome.trimmed().isEmpty())
+        registro->Definir(QStringLiteral("nome"), ANome.trimmed());
+    Editor()->Editar(registro, QStringLiteral("Novo sócio"), AvisoNovo());
     ModoEdicao(true);
 }
 

@@ -100,14 +100,15 @@ public:
     // Refresh: the list again from the top with an empty filter (nothing while editing).
     void Mostrar() override;
     // An intent of the search or the home page: all members, a relation, a member's card, a
-    // new member, editing the member that came along (or asking for one).
+    // new member (named as typed beside the intent, when that is a name), editing the member
+    // that came along (or asking for one).
     void Receber(const TChegada& AChegada) override;
     // Opens the member's card, leaving the editor.
     void Exibir(const QString& AId);
     // Opens the member's record in the editor.
     void Editar(const QString& AId);
-    // A new member in the editor.
-    void Incluir();
+    // A new member in the editor, with ANome as its name when one is given.
+    void Incluir(const QString& ANome = {});
     // Asks for the member to edit: the next member chosen in the list opens in the editor.
     void PedirParaEditar();
 

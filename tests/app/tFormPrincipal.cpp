@@ -5,6 +5,9 @@
 #include "backend/uZuviApi.h"
 #include "entity/uFormPortaria.h"
 #include "entity/uPaginaEntidade.h"
+#include "fees/uPaginaMensalidades.h"
+#include "members/uBusca.h"
+#include "members/uListaSocios.h"
 #include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
 #include "records/uServicos.h"
@@ -24,7 +27,9 @@
 
 #include <QThreadPool>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -146,6 +151,28 @@ std::shared_ptr<ISessao> SessaoNoServidor(TServidorTeste& AServidor,
     auto api = std::make_shared<TZuviApi>(AServidor.Endereco(), AServidor.ArquivoCa());
     return std::make_shared<TSessao>(api, tenant.Codigo, QStringLiteral("admin"),
                                      tenant.Usuario(QStringLiteral("admin")).Senha);
+}
+
+// Search entries of four members, as the member save writes them.
+TJson IndiceDeSocios() {
+    TJson docs = TJson::array();
+    const std::vector<std::array<const char*, 3>> socios = {{"s1", "Maria da Silva", "11122233344"},
+                                                            {"s2", "Maria Souza", "55566677788"},
+                                                            {"s3", "José Pereira", "99988877766"},
+                                                            {"s4", "Luzia Ramos", "12312312312"}};
+    for (const auto& [id, nome, cpf] : socios) {
+        const QString busca = FormaDeBusca(QString::fromUtf8(nome));
+        TJson partes = TJson::array();
+        for (const QString& parte : busca.split(QLatin1Char(' ')))
+            partes.push_back(parte.toStdString());
+        docs.push_back({{"caminho", std::string("search_index_representados/") + id},
+                        {"dados",
+                         {{"nome", nome},
+                          {"nomeBusca", busca.toStdString()},
+                          {"nomeParts", partes},
+                          {"cpfDigits", cpf}}}});
+    }
+    return docs;
 }
 
 // The entity's data as stored on the backend.
@@ -495,6 +522,149 @@ private slots:
         QCOMPARE(para->FMostrada, mostrada + (atualizada ? 1 : 0));
     }
 
+    // An intent chosen in the search with a name beside it takes the member of that name where
+    // its route acts on a member; without one found, the current member goes, as without a name.
+    void conduzirPeloNome_data() {
+        QTest::addColumn<QString>("origem");
+        QTest::addColumn<QString>("socio"); // member chosen on the origin page
+        QTest::addColumn<int>("destino");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("visivel");
+        QTest::addColumn<QString>("socioTrazido"); // "-": none
+        using enum TDestino;
+        QTest::newRow("mensalidades pelo nome exato")
+            << PgInicio << "" << int(dsMensalidades) << "Maria Souza" << PgMensalidades << "s2";
+        QTest::newRow("pelo começo do nome, o primeiro")
+            << PgInicio << "" << int(dsMensalidades) << "maria" << PgMensalidades << "s1";
+        QTest::newRow("taxas pelo CPF")
+            << PgInicio << "" << int(dsTaxas) << "555.666" << PgMensalidades << "s2";
+        QTest::newRow("o nome vence o sócio atual")
+            << PgSocios << "s9" << int(dsDocumento) << "Luzia" << PgDocumentos << "s4";
+        QTest::newRow("ninguém com o nome: o sócio atual")
+            << PgSocios << "s9" << int(dsDocumento) << "Zé Ninguém" << PgDocumentos << "s9";
+        QTest::newRow("ninguém com o nome nem sócio atual")
+            << PgInicio << "" << int(dsMensalidades) << "Zé Ninguém" << PgMensalidades << "-";
+        QTest::newRow("editar pelo nome")
+            << PgInicio << "" << int(dsEditarSocio) << "luzia ramos" << PgSocios << "s4";
+        QTest::newRow("rota que não procura")
+            << PgInicio << "" << int(dsSocios) << "Maria" << PgSocios << "-";
+    }
+    void conduzirPeloNome() {
+        QFETCH(QString, origem);
+        QFETCH(QString, socio);
+        QFETCH(int, destino);
+        QFETCH(QString, nome);
+        QFETCH(QString, visivel);
+        QFETCH(QString, socioTrazido);
+        TServidorTeste servidor;
+        QVERIFY2(servidor.Disponivel(), qPrintable(servidor.Erro()));
+        const auto sessao = SessaoNoServidor(servidor, IndiceDeSocios());
+        TFormPrincipal janela(nullptr, sessao, PaginasDeTeste());
+        const auto caixas = DialogosDe(janela);
+        janela.show();
+        TPaginaTeste* de = Teste(janela, origem);
+        if (!socio.isEmpty())
+            de->FSocio = Socio(socio);
+        janela.MostrarPagina(de, false);
+        TPaginaTeste* para = Teste(janela, visivel);
+
+        TIntencao intencao;
+        intencao.Destino = TDestino(destino);
+        intencao.Nome = nome;
+        janela.Conduzir(intencao, std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(para->FIntencoes.size(), 1, 20000);
+        QCOMPARE(janela.PaginaVisivel(), para);
+        QCOMPARE(para->FIntencoes.first().Nome, nome);
+        QCOMPARE(para->FTrazido.value_or(QStringLiteral("-")), socioTrazido);
+        QVERIFY(caixas->Avisos().isEmpty());
+        EncerrarSessao(sessao);
+    }
+
+    // A look-up that fails shows why and goes nowhere; a newer intent drops a look-up still
+    // running.
+    void conduzirPeloNomeFalha() {
+        TServidorTeste servidor;
+        QVERIFY2(servidor.Disponivel(), qPrintable(servidor.Erro()));
+        const auto sessao = SessaoNoServidor(servidor, IndiceDeSocios());
+        TFormPrincipal janela(nullptr, sessao, PaginasDeTeste());
+        const auto caixas = DialogosDe(janela);
+        janela.show();
+        TIntencao mensalidades;
+        mensalidades.Destino = TDestino::dsMensalidades;
+        mensalidades.Nome = QStringLiteral("maria");
+        servidor.Falha(
+            {{"caminho", "/v1/store/query"},
+             {"status", 400},
+             {"corpo", {{"error", {{"code", "invalid-argument"}, {"message", "Consulta ruim."}}}}},
+             {"vezes", 2}});
+        janela.Conduzir(mensalidades, std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(caixas->Avisos(), QStringList{QStringLiteral("Consulta ruim.")},
+                                  20000);
+        QCOMPARE(janela.PaginaVisivel(), janela.Inicio());
+        QVERIFY(Teste(janela, PgMensalidades)->FIntencoes.isEmpty());
+        servidor.LimparFalhas();
+
+        servidor.Falha({{"caminho", "/v1/store/query"}, {"atraso", 400}, {"vezes", 2}});
+        janela.Conduzir(mensalidades, std::nullopt);
+        TIntencao inicio;
+        inicio.Destino = TDestino::dsDefeso;
+        janela.Conduzir(inicio, std::nullopt);
+        QCOMPARE(janela.PaginaVisivel(), janela.Pagina(PgEntidade));
+        Assentar();
+        QCOMPARE(janela.PaginaVisivel(), janela.Pagina(PgEntidade));
+        QVERIFY(Teste(janela, PgMensalidades)->FIntencoes.isEmpty());
+        servidor.LimparFalhas();
+        EncerrarSessao(sessao);
+    }
+
+    // The search of the program's window: a member typed on the home page opens the members
+    // page on that member, whose list the bar then filters; "mensalidade" and the member's name
+    // chosen there open the fees page on that member.
+    void buscaNaJanela() {
+        TServidorTeste servidor;
+        QVERIFY2(servidor.Disponivel(), qPrintable(servidor.Erro()));
+        const auto sessao = SessaoNoServidor(servidor);
+        TFormPrincipal janela(nullptr, sessao);
+        const auto caixas = DialogosDe(janela);
+        const std::shared_ptr<IRegistro> luzia = janela.Contexto().Socios()->Novo();
+        luzia->Definir(QStringLiteral("nome"), QStringLiteral("Luzia Ramos"));
+        luzia->Definir(QStringLiteral("cpf"), QStringLiteral("529.982.247-25"));
+        janela.Contexto().Socios()->Gravar(*luzia);
+        janela.show();
+        QCOMPARE(janela.PaginaVisivel(), janela.Inicio());
+        TBusca& busca = *janela.Busca();
+        QCOMPARE(busca.Lista(), busca.Suspensa());
+
+        janela.Barra()->SetTexto(QStringLiteral("luzia"));
+        busca.AplicarAgora();
+        QTRY_VERIFY_WITH_TIMEOUT(!busca.Suspensa()->Carregando(), 20000);
+        QVERIFY(busca.Suspensa()->isVisible());
+        QCOMPARE(busca.Suspensa()->Itens().size(), 1);
+        QTest::keyClick(janela.Barra()->Edicao(), Qt::Key_Return);
+        auto* socios = static_cast<TPaginaSocios*>(janela.Pagina(PgSocios));
+        QCOMPARE(janela.PaginaVisivel(), socios);
+        QTRY_COMPARE_WITH_TIMEOUT(socios->Atual().Id, luzia->Id(), 20000);
+        // The members page shows its own list: the bar's text filters it.
+        QCOMPARE(janela.Barra()->Texto(), QStringLiteral("luzia"));
+        QCOMPARE(busca.Lista(), socios->ListaVisivel());
+        QTRY_COMPARE_WITH_TIMEOUT(socios->ListaVisivel()->Filtro().Texto, QStringLiteral("luzia"),
+                                  20000);
+        QVERIFY(!busca.Suspensa()->isVisible());
+
+        janela.Barra()->SetTexto(QStringLiteral("mensalidade Luzia"));
+        busca.AplicarAgora();
+        QTRY_VERIFY_WITH_TIMEOUT(!socios->ListaVisivel()->Carregando(), 20000);
+        QCOMPARE(socios->ListaVisivel()->Acoes().first().Titulo, QStringLiteral("Mensalidades"));
+        QTest::keyClick(janela.Barra()->Edicao(), Qt::Key_Return);
+        auto* mensalidades = static_cast<TPaginaMensalidades*>(janela.Pagina(PgMensalidades));
+        QTRY_COMPARE_WITH_TIMEOUT(janela.PaginaVisivel(), mensalidades, 20000);
+        // The fees page on the member named beside the action.
+        QTRY_COMPARE_WITH_TIMEOUT(mensalidades->Atual().Id, luzia->Id(), 20000);
+        QVERIFY(janela.Barra()->Texto().isEmpty());
+        QVERIFY(caixas->Avisos().isEmpty());
+        EncerrarSessao(sessao);
+    }
+
     // Every destination leads to a page of the menu, so an intent never falls into nothing.
     void rotas() {
         QStringList ids;
@@ -513,16 +683,23 @@ private slots:
         }
     }
 
-    // The program's own pages carry the header of their definition; a page gets the window as
-    // its navigator.
+    // The program's own pages carry the header of their definition (the home page greets the
+    // user instead); a page gets the window as its navigator.
     void paginasDoPrograma() {
         TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas));
         const QList<TDefinicaoPagina> definicoes = PaginasDoPrograma();
         QCOMPARE(janela.Itens().size(), definicoes.size());
+        const QStringList saudacoes = {QStringLiteral("Bom dia, Ana Souza"),
+                                       QStringLiteral("Boa tarde, Ana Souza"),
+                                       QStringLiteral("Boa noite, Ana Souza")};
         for (int i = 0; i < definicoes.size(); ++i) {
             const TFormPrincipal::TItemMenu& item = janela.Itens().at(i);
             QCOMPARE(item.Opcao->Caption(), definicoes[i].Caption);
-            QCOMPARE(item.Pagina->Titulo()->text(), definicoes[i].Titulo);
+            if (item.Pagina == janela.Inicio())
+                QVERIFY2(saudacoes.contains(item.Pagina->Titulo()->text()),
+                         qPrintable(item.Pagina->Titulo()->text()));
+            else
+                QCOMPARE(item.Pagina->Titulo()->text(), definicoes[i].Titulo);
             QCOMPARE(item.Pagina->Subtitulo()->text(), definicoes[i].Subtitulo);
             QCOMPARE(janela.Pagina(definicoes[i].Id), item.Pagina);
         }

@@ -143,6 +143,8 @@ private slots:
     void cancelar();
     void pedirParaEditar();
     void intencoes();
+    void novoComNome_data();
+    void novoComNome();
     void permissoes_data();
     void permissoes();
 };
@@ -562,6 +564,34 @@ void TTestePaginaSocios::intencoes() {
     QVERIFY(!cena.Pagina.Editando());
     QCOMPARE(cena.Pagina.Ficha()->Aviso(),
              QStringLiteral("Escolha na lista o sócio que vai editar."));
+}
+
+void TTestePaginaSocios::novoComNome_data() {
+    QTest::addColumn<QString>("digitado"); // beside "Novo sócio" in the search
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("nome") << "Maria da Silva"
+                          << "Maria da Silva";
+    QTest::newRow("brancos em volta") << "  Ana Paula "
+                                      << "Ana Paula";
+    QTest::newRow("nada digitado") << ""
+                                   << "";
+    QTest::newRow("dígitos não são nome") << "123.456.789-00"
+                                          << "";
+}
+void TTestePaginaSocios::novoComNome() {
+    QFETCH(QString, digitado);
+    QFETCH(QString, nome);
+    TCena cena;
+    TChegada chegada;
+    chegada.Intencao =
+        TIntencao::Nova(TDestino::dsNovoSocio, QStringLiteral("Novo sócio"), QString(), QString());
+    chegada.Intencao->Nome = digitado;
+    cena.Pagina.Receber(chegada);
+    QVERIFY(cena.Pagina.Editando());
+    QCOMPARE(cena.Editor().Titulo()->text(), QStringLiteral("Novo sócio"));
+    QVERIFY(cena.Editor().Registro()->Novo());
+    QCOMPARE(cena.Editor().Registro()->Texto(QStringLiteral("nome")), nome);
+    QCOMPARE(cena.Editor().Registro()->Mudou(), !nome.isEmpty());
 }
 
 void TTestePaginaSocios::permissoes_data() {

@@ -357,9 +357,10 @@ TResumoCopia FazerCopia(const std::string& APasta, const std::string& AArquivo) 
         Executar(copia.get(), "PRAGMA journal_mode=DELETE");
         Executar(copia.get(), "PRAGMA synchronous=FULL");
         Executar(copia.get(), "BEGIN IMMEDIATE");
-        Executar(copia.get(), "CREATE TABLE copia_meta(chave TEXT PRIMARY KEY, valor TEXT NOT NULL);"
-                              "CREATE TABLE copia_arquivos(nome TEXT PRIMARY KEY, "
-                              "bytes BLOB NOT NULL, sha256 TEXT NOT NULL)");
+        Executar(copia.get(),
+                 "CREATE TABLE copia_meta(chave TEXT PRIMARY KEY, valor TEXT NOT NULL);"
+                 "CREATE TABLE copia_arquivos(nome TEXT PRIMARY KEY, "
+                 "bytes BLOB NOT NULL, sha256 TEXT NOT NULL)");
         const std::vector<std::pair<std::string, std::string>> meta = {
             {"formato", KFormato},
             {"versao", KVersaoCopia},
@@ -371,7 +372,8 @@ TResumoCopia FazerCopia(const std::string& APasta, const std::string& AArquivo) 
             sql.Texto(1, chave).Texto(2, valor).Passo();
         }
         for (const auto& [arquivo, bytes] : arquivos) {
-            TSql sql(copia.get(), "INSERT INTO copia_arquivos(nome, bytes, sha256) VALUES(?, ?, ?)");
+            TSql sql(copia.get(),
+                     "INSERT INTO copia_arquivos(nome, bytes, sha256) VALUES(?, ?, ?)");
             sql.Texto(1, arquivo.Nome).Blob(2, bytes).Texto(3, Sha256(bytes)).Passo();
         }
         Executar(copia.get(), "COMMIT");

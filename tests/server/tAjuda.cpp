@@ -52,15 +52,16 @@ private slots:
         QTest::addColumn<QStringList>("argumentos");
         QTest::addColumn<QString>("padrao");
         for (const char* a : {"--ajuda", "--help", "-h", "ajuda"})
-            QTest::newRow(a) << QStringList{a} << "^zuvi-local \\d+\\.\\d+\\.\\d+: [^\\n]+\\n"
-                                                  "(.|\\n)*\\ncomandos:\\n";
+            QTest::newRow(a) << QStringList{a}
+                             << "^zuvi-local \\d+\\.\\d+\\.\\d+: [^\\n]+\\n"
+                                "(.|\\n)*\\ncomandos:\\n";
         for (const char* a : {"--versao", "--version", "-v"})
             QTest::newRow(a) << QStringList{a} << "^zuvi-local \\d+\\.\\d+\\.\\d+\\n$";
         QTest::newRow("help of a command, after other options")
             << QStringList{"serve", "--dados", "/nao/existe", "--ajuda"}
             << "^uso: zuvi-local serve --dados PASTA";
-        QTest::newRow("ajuda COMANDO") << QStringList{"ajuda", "restaurar"}
-                                       << "^uso: zuvi-local restaurar ";
+        QTest::newRow("ajuda COMANDO")
+            << QStringList{"ajuda", "restaurar"} << "^uso: zuvi-local restaurar ";
     }
     void geralEVersao() {
         QFETCH(QStringList, argumentos);
@@ -88,8 +89,8 @@ private slots:
             for (const auto& m : opcao.globalMatch(sinopse)) {
                 ++vistas;
                 // An empty value: accepted by the reader, refused before anything is done.
-                QStringList argumentos{comando, "--" + m.captured(1) +
-                                                    (m.captured(2).isEmpty() ? "" : "=")};
+                QStringList argumentos{comando,
+                                       "--" + m.captured(1) + (m.captured(2).isEmpty() ? "" : "=")};
                 TRodada r = Rodar(argumentos);
                 QVERIFY2(!r.Erro.contains("desconhecida"), qPrintable(r.Erro));
                 QVERIFY2(r.Codigo > 0, qPrintable(argumentos.join(' ')));

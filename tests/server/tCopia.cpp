@@ -83,9 +83,9 @@ bool Alterar(const QString& AArquivo, const char* ASql) {
 std::vector<std::string> DoLote(const TTenantTeste& ATenant, int AI) {
     std::vector<std::string> r;
     for (const char* parte : {"a", "b", "c"})
-        r.push_back(ATenant.Caminho("representados/" + QString::fromLatin1(parte) +
-                                    QString::number(AI))
-                        .toStdString());
+        r.push_back(
+            ATenant.Caminho("representados/" + QString::fromLatin1(parte) + QString::number(AI))
+                .toStdString());
     return r;
 }
 
@@ -126,8 +126,9 @@ private slots:
             std::string caminho =
                 t.Caminho("grafica/imagens/copia" + QString::number(k) + ".png").toStdString();
             std::string bytes = std::string(KPng, 16) + std::string(1000 * (k + 1), char('a' + k));
-            QCOMPARE(controle.Pedir("PUT", "/v1/storage/objeto?caminho=" + caminho, bytes, acesso,
-                                    "image/png")
+            QCOMPARE(controle
+                         .Pedir("PUT", "/v1/storage/objeto?caminho=" + caminho, bytes, acesso,
+                                "image/png")
                          .Status,
                      200);
             objetos.emplace_back(caminho, bytes);
@@ -141,9 +142,10 @@ private slots:
             for (int i = 0; !parar; ++i) {
                 TJson escritas = TJson::array();
                 for (const std::string& caminho : DoLote(t, i))
-                    escritas.push_back({{"tipo", "set"},
-                                        {"caminho", caminho},
-                                        {"dados", {{"lote", i}, {"texto", std::string(300, 'x')}}}});
+                    escritas.push_back(
+                        {{"tipo", "set"},
+                         {"caminho", caminho},
+                         {"dados", {{"lote", i}, {"texto", std::string(300, 'x')}}}});
                 if (cliente.Post("/v1/store/commit", {{"escritas", escritas}}, acesso).Status !=
                     200) {
                     ++falhas;
@@ -231,17 +233,21 @@ private slots:
     // A folder with something in it is never restored into; a backup that does not verify is
     // refused before anything is written.
     void restaurarRecusa_data() {
-        QTest::addColumn<QString>("alvo"); // "vazia": a new folder; "nota": one with a file
+        QTest::addColumn<QString>("alvo");   // "vazia": a new folder; "nota": one with a file
         QTest::addColumn<QByteArray>("sql"); // damage done to a copy of the backup
         QTest::addColumn<int>("corte");      // bytes kept of it (0: all)
         QTest::addColumn<QByteArray>("mensagem");
-        QTest::newRow("folder not empty") << "nota" << QByteArray() << 0 << QByteArray("não está vazia");
-        QTest::newRow("target is a file") << "arquivo" << QByteArray() << 0 << QByteArray("não é uma pasta");
-        QTest::newRow("truncated") << "vazia" << QByteArray() << 400000 << QByteArray("não é uma cópia válida");
-        QTest::newRow("not a backup")
-            << "vazia" << QByteArray("DROP TABLE copia_meta") << 0 << QByteArray("faltam as informações");
+        QTest::newRow("folder not empty")
+            << "nota" << QByteArray() << 0 << QByteArray("não está vazia");
+        QTest::newRow("target is a file")
+            << "arquivo" << QByteArray() << 0 << QByteArray("não é uma pasta");
+        QTest::newRow("truncated")
+            << "vazia" << QByteArray() << 400000 << QByteArray("não é uma cópia válida");
+        QTest::newRow("not a backup") << "vazia" << QByteArray("DROP TABLE copia_meta") << 0
+                                      << QByteArray("faltam as informações");
         QTest::newRow("key file altered")
-            << "vazia" << QByteArray("UPDATE copia_arquivos SET bytes = x'00' WHERE nome = 'ca-chave.pem'")
+            << "vazia"
+            << QByteArray("UPDATE copia_arquivos SET bytes = x'00' WHERE nome = 'ca-chave.pem'")
             << 0 << QByteArray("ca-chave.pem está danificado");
         QTest::newRow("file outside the folder")
             << "vazia"
@@ -252,8 +258,9 @@ private slots:
             << "vazia" << QByteArray("DELETE FROM copia_arquivos WHERE nome = 'servidor-chave.pem'")
             << 0 << QByteArray("falta o arquivo servidor-chave.pem");
         QTest::newRow("object missing")
-            << "vazia" << QByteArray("DELETE FROM objetos WHERE rowid = (SELECT min(rowid) FROM objetos)")
-            << 0 << QByteArray("objetos guardados não confere");
+            << "vazia"
+            << QByteArray("DELETE FROM objetos WHERE rowid = (SELECT min(rowid) FROM objetos)") << 0
+            << QByteArray("objetos guardados não confere");
     }
     void restaurarRecusa() {
         QFETCH(QString, alvo);
@@ -278,11 +285,13 @@ private slots:
             QFile arquivo(destino);
             QVERIFY(arquivo.open(QIODevice::WriteOnly));
         }
-        const QStringList antes = QDir(pasta.filePath("sub")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        const QStringList antes =
+            QDir(pasta.filePath("sub")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
         TRodada r = Rodar({"restaurar", "--dados", destino, "--arquivo", copia});
         QCOMPARE(r.Codigo, 1);
         QVERIFY2(r.Erro.contains(mensagem), r.Erro.constData());
-        QCOMPARE(QDir(pasta.filePath("sub")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), antes);
+        QCOMPARE(QDir(pasta.filePath("sub")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 antes);
         if (alvo == "nota")
             QCOMPARE(QDir(destino).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                      QStringList{"nota.txt"});
@@ -294,9 +303,13 @@ private slots:
         QTest::addColumn<QString>("dados");
         QTest::addColumn<QString>("arquivo");
         QTest::addColumn<QByteArray>("mensagem");
-        QTest::newRow("folder not initialised") << "nada" << "copia" << QByteArray("não foi inicializada");
-        QTest::newRow("target is a folder") << "dados" << "pasta" << QByteArray("é uma pasta");
-        QTest::newRow("target folder missing") << "dados" << "nao/existe/copia" << QByteArray("não foi possível criar");
+        QTest::newRow("folder not initialised") << "nada"
+                                                << "copia" << QByteArray("não foi inicializada");
+        QTest::newRow("target is a folder") << "dados"
+                                            << "pasta" << QByteArray("é uma pasta");
+        QTest::newRow("target folder missing")
+            << "dados"
+            << "nao/existe/copia" << QByteArray("não foi possível criar");
     }
     void copiaRecusa() {
         QFETCH(QString, dados);

@@ -5,8 +5,11 @@
 #include "app/uFormPrincipal.h"
 #include "app/uPagina.h"
 #include "app/uPrograma.h"
+#include "designer/uGraficaEmissao.h"
+#include "designer/uGraficaServico.h"
 #include "documents/uPaginaDocumentos.h"
 #include "entity/uPaginaEntidade.h"
+#include "lists/uPaginaListas.h"
 #include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
 #include "report/ui/uFormPrevia.h"
@@ -168,6 +171,52 @@ void CapturarTextosDoQt(TCapturas& ACapturas) {
     cartao.hide();
 }
 
+// The demonstration card printed for the first member ("grafica-cartao.pdf" and its faces at
+// 300 dpi) and the registration form for the same member ("grafica-ficha.pdf"), written beside
+// the pictures as the print output makes them.
+void CapturarGrafica(TCapturas& ACapturas) {
+    const std::shared_ptr<ISessao>& sessao = ACapturas.Sessao();
+    TGraficaServico servico(sessao, std::make_shared<TEntidadeServico>(sessao));
+    const QList<TItemGrafica> itens = servico.Listar();
+    auto primeiro = [&itens](TTipoModelo ATipo, const QString& AQue) {
+        for (const TItemGrafica& item : itens)
+            if (item.Tipo == ATipo)
+                return item;
+        throw EErro(QStringLiteral("Não há %1 entre os modelos.").arg(AQue));
+    };
+    const TLoteSocios socios = TSocioServico(sessao).Buscar(QString(), TSocioResumo());
+    if (socios.Itens.isEmpty())
+        throw EErro(QStringLiteral("Não há sócios para imprimir a carteirinha."));
+    const std::shared_ptr<IDadosGrafica> dados = servico.DoSocio(socios.Itens.front().Id);
+    const QDir pasta(ACapturas.Pasta());
+    auto imprimir = [&](const TItemGrafica& AItem, const QString& ANome, bool AFaces) {
+        const TModeloGrafico modelo(AItem.Id, AItem.Conteudo);
+        TAcervo acervo;
+        acervo.Incluir(*dados);
+        acervo.Incluir(servico.Imagens(modelo.Imagens()));
+        TPintor pintor(dados, &acervo);
+        TEmissorGrafica emissor;
+        emissor.Preparar(modelo, pintor, AItem.Nome + QStringLiteral(" - ") + dados->Nome());
+        emissor.Relatorio().ExportarPdf(pasta.filePath(ANome + QStringLiteral(".pdf")));
+        if (!AFaces)
+            return;
+        for (TFace face : {TFace::fcFrente, TFace::fcVerso}) {
+            if (face == TFace::fcVerso && !modelo.VersoImprimivel())
+                break;
+            const QString arquivo =
+                pasta.filePath(ANome + (face == TFace::fcFrente ? QStringLiteral("-frente.png")
+                                                                : QStringLiteral("-verso.png")));
+            if (!ImagemDaFace(pintor, modelo, face).save(arquivo, "PNG"))
+                throw EErro(
+                    QStringLiteral("Não foi possível gravar a imagem \"%1\".").arg(arquivo));
+        }
+    };
+    imprimir(primeiro(TTipoModelo::tmCarteirinha, QStringLiteral("carteirinha")),
+             QStringLiteral("grafica-cartao"), true);
+    imprimir(primeiro(TTipoModelo::tmFicha, QStringLiteral("ficha de matrícula")),
+             QStringLiteral("grafica-ficha"), false);
+}
+
 } // namespace
 
 TCapturas::TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi,
@@ -203,6 +252,7 @@ QList<TCaptura> CapturasDoPrograma() {
         {QStringLiteral("previa"),
          [](TCapturas& C) { C.GravarCom(CapturarPrevia, QStringLiteral("previa-relatorio")); }},
         {QStringLiteral("qt"), CapturarTextosDoQt},
+        {QStringLiteral("grafica"), CapturarGrafica},
         {QStringLiteral("socios"),
          [](TCapturas& C) {
              CapturarSocios(C.Sessao(), C.Dialogos(),
@@ -212,6 +262,11 @@ QList<TCaptura> CapturasDoPrograma() {
          [](TCapturas& C) {
              CapturarEntidade(C.Sessao(), C.Dialogos(),
                               [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
+        {QStringLiteral("listas"),
+         [](TCapturas& C) {
+             CapturarListas(C.Sessao(), C.Dialogos(), C.Pasta(),
+                            [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
         {QStringLiteral("documentos"),
          [](TCapturas& C) {

@@ -24,6 +24,7 @@ public:
     TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi, std::shared_ptr<ISessao> ASessao,
               std::shared_ptr<IDialogos> ADialogos);
 
+    // The folder the pictures go to.
     const QString& Pasta() const { return FPasta; }
     const std::shared_ptr<IZuviApi>& Api() const { return FApi; }
     const std::shared_ptr<IDialogos>& Dialogos() const { return FDialogos; }

@@ -1,6 +1,7 @@
 #include "app/uContexto.h"
 
 #include "backend/uZuviApi.h"
+#include "designer/uGraficaServico.h"
 #include "documents/uDocumentos.h"
 #include "entity/uDefeso.h"
 #include "fees/uMensalidades.h"
@@ -21,6 +22,7 @@ TContexto::TContexto(std::shared_ptr<ISessao> ASessao) : FSessao(std::move(ASess
     FRepositorio = std::make_shared<TRepositorioModelos>(TRepositorioModelos::PastaDoPrograma());
     FCatalogo = std::make_shared<TCatalogo>(FRepositorio);
     FEmissor = std::make_shared<TEmissor>(FRepositorio);
+    FGrafica = std::make_shared<TGraficaServico>(FSessao, FEntidade);
     DefinirDialogos(nullptr);
 }
 

@@ -17,6 +17,7 @@
 class IDefesoServico;
 class IEnderecoServico;
 class IEntidadeServico;
+class IGraficaServico;
 class IMensalidadeServico;
 class IReciboServico;
 class IRecursoServico;
@@ -45,6 +46,7 @@ public:
     const std::shared_ptr<TRepositorioModelos>& Repositorio() const { return FRepositorio; }
     const std::shared_ptr<TCatalogo>& Catalogo() const { return FCatalogo; }
     const std::shared_ptr<TEmissor>& Emissor() const { return FEmissor; }
+    const std::shared_ptr<IGraficaServico>& Grafica() const { return FGrafica; }
 
     // The dialogs the session's windows and pages ask the user through (interface thread
     // only: work closures never take them). They are looked up at each use, so a test or the
@@ -74,5 +76,6 @@ private:
     std::shared_ptr<TRepositorioModelos> FRepositorio;
     std::shared_ptr<TCatalogo> FCatalogo;
     std::shared_ptr<TEmissor> FEmissor;
+    std::shared_ptr<IGraficaServico> FGrafica;
     std::shared_ptr<IDialogos> FDialogos;
 };

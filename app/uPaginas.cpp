@@ -2,6 +2,7 @@
 
 #include "documents/uDefinicaoDocumentos.h"
 #include "entity/uDefinicaoEntidade.h"
+#include "lists/uDefinicaoListas.h"
 #include "members/uDefinicaoSocios.h"
 #include "users/uDefinicaoUsuarios.h"
 
@@ -34,8 +35,7 @@ QList<TDefinicaoPagina> PaginasDoPrograma() {
         // The fees page takes the member of the page left and hands its own on.
         Ausente("mensalidades", "Mensalidades", TIcone::Pagamento, true, mdMensalidades,
                 "Contribuição social e taxas do sócio", {.Socio = true}, {.Socio = true}),
-        Ausente("listas", "Listas", TIcone::Lista, true, mdSocios,
-                "Escolha os campos e gere em PDF ou Excel", {}, {.Relacao = true}),
+        DefinicaoPaginaListas(),
         DefinicaoPaginaDocumentos(),
         Ausente("grafica", "Gráfica", TIcone::Paleta, true, mdGrafica,
                 "Carteirinhas, fichas e documentos. São os mesmos modelos do app ZUVI"),

@@ -23,9 +23,20 @@ void TPintorRelatorio::Pintar(QPainter& APintor, const TPaginaPreparada& APagina
         const QBrush pincel = item.Fundo.alpha() > 0 ? QBrush(item.Fundo) : QBrush(Qt::NoBrush);
         switch (item.Tipo) {
         case TTipoItem::Texto:
-            APintor.setFont(FontePintura(item.Fonte, APintor.device()));
             APintor.setPen(item.Fonte.Cor);
-            APintor.drawText(QPointF(item.Area.left(), item.Base), item.Texto);
+            if (item.Fonte.Exata && item.Fonte.Altura > 0) {
+                // A whole-pixel reference size scaled to the height keeps its fraction.
+                constexpr int referencia = 200;
+                QFont fonte = FontePintura(item.Fonte, APintor.device());
+                fonte.setPixelSize(referencia);
+                APintor.translate(item.Area.left(), item.Base);
+                APintor.scale(item.Fonte.Altura / referencia, item.Fonte.Altura / referencia);
+                APintor.setFont(fonte);
+                APintor.drawText(QPointF(0, 0), item.Texto);
+            } else {
+                APintor.setFont(FontePintura(item.Fonte, APintor.device()));
+                APintor.drawText(QPointF(item.Area.left(), item.Base), item.Texto);
+            }
             break;
         case TTipoItem::Figura:
             APintor.drawImage(item.Area, item.Imagem);

@@ -9,6 +9,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -24,7 +26,8 @@ const QPaintDevice& Dispositivo96() {
 }
 
 const QStringList& FamiliasEmbutidas() {
-    static const QStringList familias{FamiliaSans, FamiliaSerifa, FamiliaMono, FamiliaTexto};
+    static const QStringList familias{FamiliaSans, FamiliaSerifa, FamiliaMono, FamiliaTexto,
+                                      FamiliaRoboto};
     return familias;
 }
 
@@ -112,13 +115,35 @@ QFont FonteBase(const TFonteRelatorio& AFonte) {
     return fonte;
 }
 
-} // namespace
+// A measuring font and its metrics. Building a QFont resolves its family and engine, which
+// costs more than laying out a short text, and a report uses few fonts: the last ones are kept
+// per thread.
+struct TMedida {
+    TFonteRelatorio Chave;
+    QFont Fonte;
+    QFontMetricsF Metricas;
+};
 
-QFont FonteMedida(const TFonteRelatorio& AFonte) {
+const TMedida& Medida(const TFonteRelatorio& AFonte) {
+    thread_local std::vector<std::unique_ptr<TMedida>> guardadas;
+    for (const auto& medida : guardadas)
+        if (medida->Chave == AFonte)
+            return *medida;
     GarantirFontes();
     QFont fonte = FonteBase(AFonte);
     fonte.setPointSizeF(std::max(0.5, AFonte.Altura * 72.0 / 96.0));
-    return QFont(fonte, &Dispositivo96());
+    fonte = QFont(fonte, &Dispositivo96());
+    if (guardadas.size() >= 32)
+        guardadas.erase(guardadas.begin());
+    guardadas.push_back(
+        std::make_unique<TMedida>(TMedida{AFonte, fonte, QFontMetricsF(fonte, &Dispositivo96())}));
+    return *guardadas.back();
+}
+
+} // namespace
+
+QFont FonteMedida(const TFonteRelatorio& AFonte) {
+    return Medida(AFonte).Fonte;
 }
 
 QFont FontePintura(const TFonteRelatorio& AFonte, const QPaintDevice* ADispositivo) {
@@ -138,12 +163,11 @@ double LarguraTexto(const QString& ATexto, const TFonteRelatorio& AFonte) {
         --i;
     if (i == 0)
         return largura;
-    const QFontMetricsF medida(FonteMedida(AFonte), &Dispositivo96());
-    return largura + std::max(0.0, -medida.rightBearing(ATexto[i - 1]));
+    return largura + std::max(0.0, -Medida(AFonte).Metricas.rightBearing(ATexto[i - 1]));
 }
 
 double AlturaLinha(const TFonteRelatorio& AFonte) {
-    const QFontMetricsF medida(FonteMedida(AFonte), &Dispositivo96());
+    const QFontMetricsF& medida = Medida(AFonte).Metricas;
     return medida.ascent() + medida.descent();
 }
 
@@ -181,7 +205,7 @@ void Adicionar(TTextoDisposto& AResultado, const QString& ATexto, const TFonteRe
                double AX, double ABase, double ALargura) {
     if (ATexto.isEmpty())
         return;
-    const QFontMetricsF medida(FonteMedida(AFonte), &Dispositivo96());
+    const QFontMetricsF& medida = Medida(AFonte).Metricas;
     TFragmentoTexto fragmento;
     fragmento.Base = QPointF(AX, ABase);
     fragmento.Texto = ATexto;

@@ -33,6 +33,10 @@ struct TFonteRelatorio {
     bool Sublinhado = false;
     bool Riscado = false;
     QColor Cor = Qt::black;
+    // Painted at exactly Altura, fractions included (Qt sizes glyphs in whole pixels of the
+    // device, so 5 pt at 96 dpi would otherwise paint as 7 pixels). Layout still measures at
+    // the rounded size: for single-line texts placed by the caller.
+    bool Exata = false;
 
     static TFonteRelatorio DePontos(const QString& AFamilia, double APontos);
     double Pontos() const { return Altura * 72.0 / 96.0; }

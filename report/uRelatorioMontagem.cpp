@@ -361,6 +361,20 @@ private:
         return conjunto->Texto(registro, campo);
     }
 
+    // A memo's text laid out. The second pass lays out the same texts as the first, so the
+    // layouts are kept for the whole preparation, up to a bound.
+    TTextoDisposto DisporMemo(const TMemo& AMemo, const QString& ATexto, double ALargura) {
+        const QPair<const TMemo*, QString> chave(&AMemo, ATexto);
+        if (const auto i = FDispostos.constFind(chave); i != FDispostos.constEnd())
+            return *i;
+        TTextoDisposto disposto =
+            DisporTexto(ParagrafosSimples(ATexto, AMemo.Fonte, AMemo.Alinhamento), ALargura,
+                        AMemo.Quebrar, AMemo.Entrelinha);
+        if (FDispostos.size() < MaximoDispostos)
+            FDispostos.insert(chave, disposto);
+        return disposto;
+    }
+
     TObjetoMedido Medir(const TObjetoRelatorio& AObjeto) {
         TObjetoMedido medido;
         medido.Objeto = &AObjeto;
@@ -386,9 +400,7 @@ private:
             medido.FolgaY = memo.FolgaY;
             medido.Vertical = memo.AlinhamentoV;
             medido.Esticar = memo.Esticar;
-            medido.Texto =
-                DisporTexto(ParagrafosSimples(texto, memo.Fonte, memo.Alinhamento),
-                            medido.Area.width() - 2 * memo.FolgaX, memo.Quebrar, memo.Entrelinha);
+            medido.Texto = DisporMemo(memo, texto, medido.Area.width() - 2 * memo.FolgaX);
             medido.Conteudo = medido.Texto.Altura + 2 * memo.FolgaY;
             break;
         }
@@ -672,6 +684,8 @@ private:
     const TEntradaMontagem& FEntrada;
     QHash<QString, IConjuntoDados*> FConjuntos;
     std::map<IConjuntoDados*, int> FRegistros;
+    static constexpr qsizetype MaximoDispostos = 200000;
+    QHash<QPair<const TMemo*, QString>, TTextoDisposto> FDispostos;
     TResultadoMontagem FResultado;
     int FTotal = 0;
     int FLinha = 1;

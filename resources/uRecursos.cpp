@@ -32,7 +32,7 @@ QStringList Registrar() {
 
     QStringList faltando;
     for (const QString& familia :
-         {FamiliaTexto, FamiliaIcones, FamiliaSans, FamiliaSerifa, FamiliaMono}) {
+         {FamiliaTexto, FamiliaIcones, FamiliaSans, FamiliaSerifa, FamiliaMono, FamiliaRoboto}) {
         if (!carregadas.contains(familia))
             faltando << familia;
     }

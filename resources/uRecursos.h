@@ -11,6 +11,8 @@ inline const QString FamiliaIcones = QStringLiteral("Material Icons");
 inline const QString FamiliaSans = QStringLiteral("Liberation Sans");
 inline const QString FamiliaSerifa = QStringLiteral("Liberation Serif");
 inline const QString FamiliaMono = QStringLiteral("Liberation Mono");
+// The default family of card and form designs.
+inline const QString FamiliaRoboto = QStringLiteral("Roboto");
 
 // Resource path of the product mark (PNG, transparent, drawn for a dark blue background).
 inline const QString RecursoMarca = QStringLiteral(":/marca.png");

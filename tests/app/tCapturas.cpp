@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -127,6 +128,13 @@ private slots:
         } else {
             QVERIFY2(erro.isEmpty(), qPrintable(erro));
             QCOMPARE(saida, 0);
+            // The demonstration card and form as printed, beside the pictures.
+            const QDir pasta(imagens);
+            for (const char* nome : {"grafica-cartao.pdf", "grafica-cartao-frente.png",
+                                     "grafica-cartao-verso.png", "grafica-ficha.pdf"})
+                QVERIFY2(QFileInfo(pasta.filePath(QString::fromLatin1(nome))).size() > 0, nome);
+            QCOMPARE(QImage(pasta.filePath(QStringLiteral("grafica-cartao-frente.png"))).size(),
+                     QSize(1122, 638));
             api.reset(); // its open connection would hold the server's clean stop
             servidor.terminate();
             QVERIFY(servidor.waitForFinished(30000));

@@ -84,6 +84,10 @@ versao=${versao%-*}
 [ "$(limpo "$raiz/usr/bin/tarvelim" --version)" = "tarvelim $versao" ] || falhar "tarvelim --version"
 [ "$(limpo "$raiz/usr/bin/tarvelim-relatorio" --version)" = "tarvelim-relatorio $versao" ] ||
     falhar "tarvelim-relatorio --version"
+if [ "$grafica" = 1 ]; then
+    [ "$(limpo "$raiz/usr/bin/tarvelim-grafica" --version)" = "tarvelim-grafica $versao" ] ||
+        falhar "tarvelim-grafica --version"
+fi
 [ "$(limpo "$raiz/usr/bin/zuvi-local" --versao)" = "zuvi-local $versao" ] || falhar "zuvi-local --versao"
 limpo "$raiz/usr/bin/zuvi-local" --help >"$tmp/ajuda.txt" || falhar "zuvi-local --help"
 for comando in init tenant usuario serve copia restaurar; do

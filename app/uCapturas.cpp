@@ -9,6 +9,7 @@
 #include "designer/uGraficaServico.h"
 #include "documents/uPaginaDocumentos.h"
 #include "entity/uPaginaEntidade.h"
+#include "fees/uPaginaMensalidades.h"
 #include "lists/uPaginaListas.h"
 #include "members/uPaginaSocios.h"
 #include "records/uModelos.h"
@@ -262,6 +263,11 @@ QList<TCaptura> CapturasDoPrograma() {
          [](TCapturas& C) {
              CapturarEntidade(C.Sessao(), C.Dialogos(),
                               [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
+        {QStringLiteral("mensalidades"),
+         [](TCapturas& C) {
+             CapturarMensalidades(C.Sessao(), C.Dialogos(), C.Pasta(),
+                                  [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
         {QStringLiteral("listas"),
          [](TCapturas& C) {

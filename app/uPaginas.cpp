@@ -2,6 +2,7 @@
 
 #include "documents/uDefinicaoDocumentos.h"
 #include "entity/uDefinicaoEntidade.h"
+#include "fees/uDefinicaoMensalidades.h"
 #include "lists/uDefinicaoListas.h"
 #include "members/uDefinicaoSocios.h"
 #include "users/uDefinicaoUsuarios.h"
@@ -32,9 +33,7 @@ QList<TDefinicaoPagina> PaginasDoPrograma() {
     return {
         Ausente("inicio", "Início", TIcone::Inicio, false, mdSocios, "Resumo da entidade"),
         DefinicaoPaginaSocios(),
-        // The fees page takes the member of the page left and hands its own on.
-        Ausente("mensalidades", "Mensalidades", TIcone::Pagamento, true, mdMensalidades,
-                "Contribuição social e taxas do sócio", {.Socio = true}, {.Socio = true}),
+        DefinicaoPaginaMensalidades(),
         DefinicaoPaginaListas(),
         DefinicaoPaginaDocumentos(),
         Ausente("grafica", "Gráfica", TIcone::Paleta, true, mdGrafica,

@@ -1,4 +1,5 @@
 #include "designer/uGraficaServico.h"
+#include "backend/uCodigosErro.h"
 
 #include "backend/uConsulta.h"
 #include "backend/uLote.h"
@@ -17,11 +18,11 @@ const QString CModelos = QStringLiteral("templates_grafica");
 const QString COficiais = QStringLiteral("grafica_oficiais");
 
 EZuviErro Conflito(const QString& AMensagem) {
-    return EZuviErro(QStringLiteral("aborted"), AMensagem);
+    return EZuviErro(CodigoErro::Abortado, AMensagem);
 }
 
 bool Abortado(const EZuviErro& AErro) {
-    return AErro.Codigo() == QLatin1String("aborted");
+    return AErro.Eh(CodigoErro::Abortado);
 }
 
 } // namespace
@@ -107,7 +108,7 @@ std::shared_ptr<IDadosGrafica> TGraficaServico::DoSocio(const QString& ASocioId)
     const std::optional<TJson> socio =
         FSessao->Api()->Ler(FSessao->Caminho(QStringLiteral("representados/") + ASocioId));
     if (!socio)
-        throw EZuviErro(QStringLiteral("not-found"), QStringLiteral("Sócio não encontrado."));
+        throw EZuviErro(CodigoErro::NaoEncontrado, QStringLiteral("Sócio não encontrado."));
     const TEntidade entidade = FEntidade->Carregar();
     const QString foto =
         JsonPrimeiroTexto(*socio, {"fotoPerfil", "fotografia", "foto", "fotoPerfilUrl", "fotoUrl"});
@@ -119,7 +120,7 @@ void TGraficaServico::Gravar(const QString& AId, const QString& AConteudo, const
                              bool ASobrepor) {
     TJson documento = JsonLerObjeto(AConteudo.toUtf8());
     if (!documento.is_object())
-        throw EZuviErro(QStringLiteral("invalid-argument"),
+        throw EZuviErro(CodigoErro::ArgumentoInvalido,
                         QStringLiteral("O conteúdo do modelo não é um documento válido."));
     InteirosComoInteiros(documento);
     const std::shared_ptr<IZuviApi> api = FSessao->Api();

@@ -216,8 +216,9 @@ void Adicionar(TTextoDisposto& AResultado, const QString& ATexto, const TFonteRe
     AResultado.Fragmentos.append(fragmento);
 }
 
-bool Espaco(QChar c) {
-    return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QLatin1Char('\t');
+bool Espaco(QChar ACaractere) {
+    return ACaractere == QLatin1Char(' ') || ACaractere == QChar(0x00A0) ||
+           ACaractere == QLatin1Char('\t');
 }
 
 } // namespace

@@ -5,23 +5,40 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <variant>
 
 namespace zuvi {
 
+namespace {
+
+std::string Hex(const unsigned char* ABytes, std::size_t ATamanho) {
+    std::string hex(ATamanho * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), ABytes, ATamanho);
+    hex.pop_back();
+    return hex;
+}
+
+} // namespace
+
 std::string AleatorioHex(std::size_t ABytes) {
     static const bool iniciado = sodium_init() >= 0;
     if (!iniciado)
         throw ErroInterno();
-    std::string bytes(ABytes, '\0');
+    std::vector<unsigned char> bytes(ABytes);
     randombytes_buf(bytes.data(), bytes.size());
-    std::string hex(ABytes * 2 + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                   bytes.size());
-    hex.pop_back();
-    return hex;
+    return Hex(bytes.data(), bytes.size());
+}
+
+std::string ResumoHex(const std::string& ATexto, std::size_t ABytes) {
+    unsigned char resumo[crypto_generichash_BYTES_MAX];
+    if (ABytes == 0 || ABytes > sizeof resumo ||
+        crypto_generichash(resumo, ABytes, reinterpret_cast<const unsigned char*>(ATexto.data()),
+                           ATexto.size(), nullptr, 0) != 0)
+        throw ErroInterno();
+    return Hex(resumo, ABytes);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -518,158 +535,195 @@ std::string IndiceDoFiltro(const TFiltro& AFiltro) {
     return AFiltro.Contem ? CampoElemento(AFiltro.Campo) : CampoValor(AFiltro.Campo);
 }
 
-} // namespace
-
-std::string TArmazem::Consultar(const TConsultaDoc& AConsulta) {
-    const std::string& colecao = AConsulta.Colecao.Texto;
+// The index fields a query reads.
+std::vector<std::string> CamposDaConsulta(const TConsultaDoc& AConsulta) {
     std::vector<std::string> campos;
     for (const auto& f : AConsulta.Filtros)
         if (!(f.Campo == "__name__" && !f.Contem))
             campos.push_back(IndiceDoFiltro(f));
     for (const auto& o : AConsulta.Ordem)
         campos.push_back(CampoValor(o));
+    return campos;
+}
+
+bool Indexados(TBanco& ABanco, const std::string& AColecao,
+               const std::vector<std::string>& ACampos) {
+    auto indexados = CamposIndexados(ABanco, AColecao);
+    std::set<std::string> ja(indexados.begin(), indexados.end());
+    return std::all_of(ACampos.begin(), ACampos.end(),
+                       [&](const std::string& c) { return ja.count(c) > 0; });
+}
+
+// Equality filters that the index can answer, and those on the id, which are plain SQL.
+struct TFiltrosDaConsulta {
+    std::vector<const TFiltro*> Indexados;
+    std::vector<const TFiltro*> PorNome;
+
+    explicit TFiltrosDaConsulta(const TConsultaDoc& AConsulta) {
+        for (const auto& f : AConsulta.Filtros)
+            (f.Campo == "__name__" && !f.Contem ? PorNome : Indexados).push_back(&f);
+    }
+};
+
+// The filter whose index drives the query: the smallest equality set, unless the query is
+// ordered and even that set is large (then walking the order index is cheaper). Null: none.
+const TFiltro* FiltroGuia(TBanco& ABanco, const TConsultaDoc& AConsulta,
+                          const std::vector<const TFiltro*>& AFiltros) {
+    const TFiltro* guia = nullptr;
+    std::int64_t menor = -1;
+    for (const TFiltro* f : AFiltros) {
+        TComando c(ABanco, "SELECT count(*) FROM (SELECT 1 FROM valores WHERE colecao = ? "
+                           "AND campo = ? AND valor = ? LIMIT 5001)");
+        c.Texto(1, AConsulta.Colecao.Texto)
+            .Texto(2, IndiceDoFiltro(*f))
+            .Blob(3, ChaveOrdenavel(f->Valor));
+        c.Passo();
+        std::int64_t n = c.Inteiro(0);
+        if (menor < 0 || n < menor) {
+            menor = n;
+            guia = f;
+        }
+    }
+    if (!AConsulta.Ordem.empty() && menor > 5000)
+        return nullptr;
+    return guia;
+}
+
+// The statement that lists the ids of the answer in order.
+TSql SqlDaConsulta(const TConsultaDoc& AConsulta, const TFiltrosDaConsulta& AFiltros,
+                   const TFiltro* AGuia) {
+    const std::string& colecao = AConsulta.Colecao.Texto;
+    TSql sql;
+    std::string id, valor;
+    if (AConsulta.Ordem.empty()) {
+        if (AGuia) {
+            sql << "SELECT g.id FROM valores g WHERE g.colecao = ? AND g.campo = ? AND "
+                   "g.valor = ?";
+            sql.TextoP(colecao);
+            sql.TextoP(IndiceDoFiltro(*AGuia));
+            sql.BlobP(ChaveOrdenavel(AGuia->Valor));
+            id = "g.id";
+        } else {
+            sql << "SELECT d.id FROM documentos d WHERE d.colecao = ?";
+            sql.TextoP(colecao);
+            id = "d.id";
+        }
+    } else {
+        sql << "SELECT o0.id FROM ";
+        if (AGuia)
+            sql << "valores g CROSS JOIN ";
+        sql << "valores o0";
+        for (std::size_t k = 1; k < AConsulta.Ordem.size(); ++k)
+            sql << " CROSS JOIN valores o" << std::to_string(k);
+        sql << " WHERE o0.colecao = ? AND o0.campo = ?";
+        sql.TextoP(colecao);
+        sql.TextoP(CampoValor(AConsulta.Ordem[0]));
+        if (AGuia) {
+            sql << " AND g.colecao = ? AND g.campo = ? AND g.valor = ? AND o0.id = g.id";
+            sql.TextoP(colecao);
+            sql.TextoP(IndiceDoFiltro(*AGuia));
+            sql.BlobP(ChaveOrdenavel(AGuia->Valor));
+        }
+        for (std::size_t k = 1; k < AConsulta.Ordem.size(); ++k) {
+            std::string o = "o" + std::to_string(k);
+            sql << " AND " << o << ".colecao = ? AND " << o << ".campo = ? AND " << o
+                << ".id = o0.id";
+            sql.TextoP(colecao);
+            sql.TextoP(CampoValor(AConsulta.Ordem[k]));
+        }
+        id = "o0.id";
+        valor = "o0.valor";
+    }
+    for (const TFiltro* f : AFiltros.Indexados) {
+        if (f == AGuia)
+            continue;
+        sql << " AND EXISTS(SELECT 1 FROM valores v WHERE v.colecao = ? AND v.campo = ? "
+               "AND v.valor = ? AND v.id = "
+            << id << ")";
+        sql.TextoP(colecao);
+        sql.TextoP(IndiceDoFiltro(*f));
+        sql.BlobP(ChaveOrdenavel(f->Valor));
+    }
+    for (const TFiltro* f : AFiltros.PorNome) {
+        if (!f->Valor.is_string()) {
+            sql << " AND 0";
+            continue;
+        }
+        sql << " AND " << id << " = ?";
+        sql.TextoP(f->Valor.get<std::string>());
+    }
+    Limitar(sql, AConsulta.Inicio, true, valor, id);
+    Limitar(sql, AConsulta.Fim, false, valor, id);
+    sql << " ORDER BY ";
+    for (std::size_t k = 0; k < AConsulta.Ordem.size(); ++k)
+        sql << "o" << std::to_string(k) << ".valor, ";
+    sql << id;
+    if (AConsulta.Limite) {
+        sql << " LIMIT ?";
+        sql.InteiroP(*AConsulta.Limite);
+    }
+    return sql;
+}
+
+// The document's JSON with only the named fields, in the document's own order.
+std::string Projetar(const std::string& ADados, const std::vector<std::string>& ACampos) {
+    TJson todos = TJson::parse(ADados);
+    TJson parte = TJson::object();
+    for (auto it = todos.begin(); it != todos.end(); ++it)
+        for (const auto& nome : ACampos)
+            if (it.key() == nome) {
+                parte[it.key()] = std::move(it.value());
+                break;
+            }
+    return parte.dump();
+}
+
+// Runs the statement and appends the entries of the documents it lists, projected when the
+// query names fields.
+void LerResposta(TBanco& ABanco, const TConsultaDoc& AConsulta, const TSql& ASql,
+                 std::string& ASaida) {
+    std::vector<std::string> ids;
+    {
+        TComando c(ABanco, ASql.Texto);
+        ASql.Ligar(c);
+        while (c.Passo())
+            ids.push_back(c.Texto(0));
+    }
+    bool primeiro = true;
+    for (const auto& i : ids) {
+        TComando c(ABanco, "SELECT caminho, dados, carimbo FROM documentos WHERE colecao = ? "
+                           "AND id = ?");
+        c.Texto(1, AConsulta.Colecao.Texto).Texto(2, i);
+        if (!c.Passo())
+            continue;
+        std::string caminho = c.Texto(0), dados = c.Texto(1), carimbo = c.Texto(2);
+        if (AConsulta.Campos)
+            dados = Projetar(dados, *AConsulta.Campos);
+        if (!primeiro)
+            ASaida += ',';
+        primeiro = false;
+        EntradaDoc(ASaida, caminho, &dados, &carimbo);
+    }
+}
+
+} // namespace
+
+std::string TArmazem::Consultar(const TConsultaDoc& AConsulta) {
+    const std::string& colecao = AConsulta.Colecao.Texto;
+    const std::vector<std::string> campos = CamposDaConsulta(AConsulta);
 
     std::string saida;
+    // A field queried for the first time gets its index, then the query runs again.
     for (int tentativa = 0; tentativa < 3; ++tentativa) {
         bool faltou = false;
         saida = "{\"docs\":[";
         Ler([&](TBanco& b) {
-            auto indexados = CamposIndexados(b, colecao);
-            std::set<std::string> ja(indexados.begin(), indexados.end());
-            for (const auto& c : campos)
-                if (!ja.count(c))
-                    faltou = true;
+            faltou = !Indexados(b, colecao, campos);
             if (faltou)
                 return;
-
-            // Equality filters that the index can answer; a filter on the id is plain SQL.
-            std::vector<const TFiltro*> filtros;
-            std::vector<const TFiltro*> porNome;
-            for (const auto& f : AConsulta.Filtros)
-                (f.Campo == "__name__" && !f.Contem ? porNome : filtros).push_back(&f);
-
-            // Drive by the smallest equality set when it is small; else walk the order index.
-            const TFiltro* guia = nullptr;
-            if (!filtros.empty()) {
-                std::int64_t menor = -1;
-                for (const TFiltro* f : filtros) {
-                    TComando c(b, "SELECT count(*) FROM (SELECT 1 FROM valores WHERE colecao = ? "
-                                  "AND campo = ? AND valor = ? LIMIT 5001)");
-                    c.Texto(1, colecao)
-                        .Texto(2, IndiceDoFiltro(*f))
-                        .Blob(3, ChaveOrdenavel(f->Valor));
-                    c.Passo();
-                    std::int64_t n = c.Inteiro(0);
-                    if (menor < 0 || n < menor) {
-                        menor = n;
-                        guia = f;
-                    }
-                }
-                if (!AConsulta.Ordem.empty() && menor > 5000)
-                    guia = nullptr;
-            }
-
-            TSql sql;
-            std::string id, valor;
-            if (AConsulta.Ordem.empty()) {
-                if (guia) {
-                    sql << "SELECT g.id FROM valores g WHERE g.colecao = ? AND g.campo = ? AND "
-                           "g.valor = ?";
-                    sql.TextoP(colecao);
-                    sql.TextoP(IndiceDoFiltro(*guia));
-                    sql.BlobP(ChaveOrdenavel(guia->Valor));
-                    id = "g.id";
-                } else {
-                    sql << "SELECT d.id FROM documentos d WHERE d.colecao = ?";
-                    sql.TextoP(colecao);
-                    id = "d.id";
-                }
-            } else {
-                sql << "SELECT o0.id FROM ";
-                if (guia)
-                    sql << "valores g CROSS JOIN ";
-                sql << "valores o0";
-                for (std::size_t k = 1; k < AConsulta.Ordem.size(); ++k)
-                    sql << " CROSS JOIN valores o" << std::to_string(k);
-                sql << " WHERE o0.colecao = ? AND o0.campo = ?";
-                sql.TextoP(colecao);
-                sql.TextoP(CampoValor(AConsulta.Ordem[0]));
-                if (guia) {
-                    sql << " AND g.colecao = ? AND g.campo = ? AND g.valor = ? AND o0.id = g.id";
-                    sql.TextoP(colecao);
-                    sql.TextoP(IndiceDoFiltro(*guia));
-                    sql.BlobP(ChaveOrdenavel(guia->Valor));
-                }
-                for (std::size_t k = 1; k < AConsulta.Ordem.size(); ++k) {
-                    std::string o = "o" + std::to_string(k);
-                    sql << " AND " << o << ".colecao = ? AND " << o << ".campo = ? AND " << o
-                        << ".id = o0.id";
-                    sql.TextoP(colecao);
-                    sql.TextoP(CampoValor(AConsulta.Ordem[k]));
-                }
-                id = "o0.id";
-                valor = "o0.valor";
-            }
-            for (const TFiltro* f : filtros) {
-                if (f == guia)
-                    continue;
-                sql << " AND EXISTS(SELECT 1 FROM valores v WHERE v.colecao = ? AND v.campo = ? "
-                       "AND v.valor = ? AND v.id = "
-                    << id << ")";
-                sql.TextoP(colecao);
-                sql.TextoP(IndiceDoFiltro(*f));
-                sql.BlobP(ChaveOrdenavel(f->Valor));
-            }
-            for (const TFiltro* f : porNome) {
-                if (!f->Valor.is_string()) {
-                    sql << " AND 0";
-                    continue;
-                }
-                sql << " AND " << id << " = ?";
-                sql.TextoP(f->Valor.get<std::string>());
-            }
-            Limitar(sql, AConsulta.Inicio, true, valor, id);
-            Limitar(sql, AConsulta.Fim, false, valor, id);
-            sql << " ORDER BY ";
-            for (std::size_t k = 0; k < AConsulta.Ordem.size(); ++k)
-                sql << "o" << std::to_string(k) << ".valor, ";
-            sql << id;
-            if (AConsulta.Limite) {
-                sql << " LIMIT ?";
-                sql.InteiroP(*AConsulta.Limite);
-            }
-
-            std::vector<std::string> ids;
-            {
-                TComando c(b, sql.Texto);
-                sql.Ligar(c);
-                while (c.Passo())
-                    ids.push_back(c.Texto(0));
-            }
-            bool primeiro = true;
-            for (const auto& i : ids) {
-                TComando c(b, "SELECT caminho, dados, carimbo FROM documentos WHERE colecao = ? "
-                              "AND id = ?");
-                c.Texto(1, colecao).Texto(2, i);
-                if (!c.Passo())
-                    continue;
-                std::string caminho = c.Texto(0), dados = c.Texto(1), carimbo = c.Texto(2);
-                if (AConsulta.Campos) {
-                    TJson todos = TJson::parse(dados);
-                    TJson parte = TJson::object();
-                    for (auto it = todos.begin(); it != todos.end(); ++it)
-                        for (const auto& nome : *AConsulta.Campos)
-                            if (it.key() == nome) {
-                                parte[it.key()] = std::move(it.value());
-                                break;
-                            }
-                    dados = parte.dump();
-                }
-                if (!primeiro)
-                    saida += ',';
-                primeiro = false;
-                EntradaDoc(saida, caminho, &dados, &carimbo);
-            }
+            const TFiltrosDaConsulta filtros(AConsulta);
+            const TFiltro* guia = FiltroGuia(b, AConsulta, filtros.Indexados);
+            LerResposta(b, AConsulta, SqlDaConsulta(AConsulta, filtros, guia), saida);
         });
         if (!faltou)
             break;

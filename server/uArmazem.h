@@ -109,5 +109,7 @@ private:
 
 // Random bytes from the OS as lowercase hexadecimal text.
 std::string AleatorioHex(std::size_t ABytes);
+// The BLAKE2b digest of ATexto, ABytes long (1 to 64), as lowercase hexadecimal text.
+std::string ResumoHex(const std::string& ATexto, std::size_t ABytes);
 
 } // namespace zuvi

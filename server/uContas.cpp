@@ -1,4 +1,5 @@
 #include "server/uContas.h"
+#include "backend/uCodigosErro.h"
 
 #include "server/uErros.h"
 #include "server/uRelogio.h"
@@ -21,12 +22,7 @@ const char* KRecusa = "Código da entidade, usuário ou senha incorretos.";
 std::counting_semaphore<64> GHashes(4);
 
 std::string HashFicha(const std::string& AFicha) {
-    unsigned char h[32];
-    crypto_generichash(h, sizeof h, reinterpret_cast<const unsigned char*>(AFicha.data()),
-                       AFicha.size(), nullptr, 0);
-    char hex[65];
-    sodium_bin2hex(hex, sizeof hex, h, sizeof h);
-    return hex;
+    return ResumoHex(AFicha, 32);
 }
 
 std::string TextoDePermissoes(const std::optional<std::vector<std::string>>& APermissoes) {
@@ -271,7 +267,7 @@ TJson TContas::Autenticar(const std::string& ACodigo, const std::string& ALogin,
         FFalhas.erase(chave);
     }
     if (!conta->Ativo)
-        throw EPedido(403, "permission-denied",
+        throw EPedido(403, CodigoErro::PermissaoNegada,
                       "Este usuário está bloqueado. Fale com um administrador da entidade.");
     std::string ficha;
     FArmazem.Escrever([&](TBanco& b) {

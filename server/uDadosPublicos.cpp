@@ -1,4 +1,8 @@
 #include "server/uDadosPublicos.h"
+#include "backend/uCodigosErro.h"
+
+#include "records/uFormularios.h"
+#include "records/uModelos.h"
 
 #include <algorithm>
 #include <array>
@@ -15,18 +19,11 @@ constexpr std::size_t CQuantasColunas = std::size(CColunas);
     std::string m = "Dados públicos inválidos em " + AArquivo;
     if (ALinha > 0)
         m += ", linha " + std::to_string(ALinha);
-    throw EDadosPublicos("internal", QString::fromStdString(m + ": " + ATexto));
+    throw EDadosPublicos(CodigoErro::Interno, QString::fromStdString(m + ": " + ATexto));
 }
 
-std::string Digitos(const std::string& ATexto) {
-    std::string d;
-    for (char c : ATexto)
-        if (c >= '0' && c <= '9')
-            d += c;
-    return d;
-}
-
-bool SoDigitos(const std::string& ATexto) {
+// Non-empty and nothing but digits.
+bool SoAlgarismos(const std::string& ATexto) {
     return !ATexto.empty() &&
            std::all_of(ATexto.begin(), ATexto.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -119,11 +116,11 @@ void TDadosPublicos::LerCeps(const std::string& AArquivo) {
         auto campo = [&](std::size_t AIndice) -> std::string {
             return AIndice < campos.size() ? campos[AIndice] : std::string();
         };
-        std::string cep = Digitos(campo(colCep));
+        std::string cep = SoDigitos(QString::fromStdString(campo(colCep))).toStdString();
         if (cep.size() != 8)
             Falhar(AArquivo, linha, "CEP sem 8 dígitos");
         std::string ibge = campo(col[5]);
-        if (!ibge.empty() && (ibge.size() != 7 || !SoDigitos(ibge)))
+        if (!ibge.empty() && (ibge.size() != 7 || !SoAlgarismos(ibge)))
             Falhar(AArquivo, linha, "código IBGE sem 7 dígitos");
         if (campo(col[3]).empty() || campo(col[4]).size() != 2)
             Falhar(AArquivo, linha, "falta a localidade ou a UF");
@@ -171,7 +168,7 @@ void TDadosPublicos::LerDefesos(const std::string& AArquivo) {
         auto codigo = item.is_object() ? item.find("codigoIbge") : item.end();
         if (!item.is_object() || codigo == item.end() || !codigo->is_string() ||
             codigo->get_ref<const std::string&>().size() != 7 ||
-            !SoDigitos(codigo->get_ref<const std::string&>()))
+            !SoAlgarismos(codigo->get_ref<const std::string&>()))
             Falhar(AArquivo, 0,
                    "o item " + std::to_string(n) + " não tem \"codigoIbge\" com 7 dígitos");
         TJson portaria = item;
@@ -182,16 +179,17 @@ void TDadosPublicos::LerDefesos(const std::string& AArquivo) {
 }
 
 TJson TDadosPublicos::Cep(const std::string& ACepDigitos) const {
-    if (ACepDigitos.size() != 8 || !SoDigitos(ACepDigitos))
-        throw EDadosPublicos("invalid-argument", QStringLiteral("Informe o CEP com 8 números."));
+    if (ACepDigitos.size() != 8 || !SoAlgarismos(ACepDigitos))
+        throw EDadosPublicos(CodigoErro::ArgumentoInvalido,
+                             QStringLiteral("Informe o CEP com 8 números."));
     auto codigo = static_cast<std::uint32_t>(std::stoul(ACepDigitos));
     auto it = std::lower_bound(FIndice.begin(), FIndice.end(), codigo,
                                [](const auto& A, std::uint32_t B) { return A.first < B; });
     if (it == FIndice.end() || it->first != codigo)
-        throw EDadosPublicos("not-found", QStringLiteral("CEP não encontrado."));
+        throw EDadosPublicos(CodigoErro::NaoEncontrado, QStringLiteral("CEP não encontrado."));
 
     TJson r = TJson::object();
-    r["cep"] = ACepDigitos.substr(0, 5) + "-" + ACepDigitos.substr(5);
+    r["cep"] = AplicarMascara(QString::fromStdString(ACepDigitos), MascaraCep).toStdString();
     const char* p = FTextos.data() + it->second;
     for (const char* nome : CColunas) {
         std::string v(p);
@@ -202,8 +200,8 @@ TJson TDadosPublicos::Cep(const std::string& ACepDigitos) const {
 }
 
 TJson TDadosPublicos::Defesos(const std::string& AMunicipioIbge) const {
-    if (AMunicipioIbge.size() != 7 || !SoDigitos(AMunicipioIbge))
-        throw EDadosPublicos("invalid-argument",
+    if (AMunicipioIbge.size() != 7 || !SoAlgarismos(AMunicipioIbge))
+        throw EDadosPublicos(CodigoErro::ArgumentoInvalido,
                              QStringLiteral("Informe o código IBGE do município com 7 números."));
     TJson r = TJson::object();
     r["defesos"] = TJson::array();

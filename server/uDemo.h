@@ -47,5 +47,5 @@ struct TDataDemo {
 
 // Same seed and day, same data, except the passwords, which are always drawn from the OS.
 // Birthdays, due months and payment dates follow the day given (by default the local today).
-TDemo GerarDemo(unsigned semente);
-TDemo GerarDemo(unsigned semente, TDataDemo AHoje);
+TDemo GerarDemo(unsigned ASemente);
+TDemo GerarDemo(unsigned ASemente, TDataDemo AHoje);

@@ -1,4 +1,5 @@
 #include "server/uFuncoes.h"
+#include "backend/uCodigosErro.h"
 
 #include "server/uErros.h"
 #include "server/uRelogio.h"
@@ -83,7 +84,7 @@ void ExigirSemElevar(const TIdentidade& AQuem, const TConta& AConta) {
     for (const std::string& p : AConta.PermissoesEfetivas())
         cabe = cabe && AQuem.Pode(p);
     if (!cabe)
-        throw EPedido(403, "permission-denied",
+        throw EPedido(403, CodigoErro::PermissaoNegada,
                       "Seu usuário não pode dar a outro usuário mais acesso do que tem.");
 }
 
@@ -161,9 +162,9 @@ TJson TFuncoes::Chamar(const std::string& ANome, const TIdentidade& AQuem, const
                 return FDados->Cep(TextoExigido(ADados, "cep"));
             return FDados->Defesos(TextoExigido(ADados, "codigoIbge"));
         } catch (const EDadosPublicos& e) {
-            int status = e.Codigo() == "not-found"          ? 404
-                         : e.Codigo() == "invalid-argument" ? 400
-                                                            : 500;
+            int status = e.Codigo() == CodigoErro::NaoEncontrado       ? 404
+                         : e.Codigo() == CodigoErro::ArgumentoInvalido ? 400
+                                                                       : 500;
             throw EPedido(status, e.Codigo(), e.Mensagem().toStdString());
         }
     }
@@ -219,7 +220,7 @@ TJson TFuncoes::AlterarUsuario(const TIdentidade& AQuem, const TJson& ADados) {
             throw ErroNaoEncontrado("Usuário não encontrado.");
         TConta conta = *atual;
         if (Minusculas(atual->Perfil) == "owner" && atual->Id != AQuem.Usuario)
-            throw EPedido(403, "permission-denied",
+            throw EPedido(403, CodigoErro::PermissaoNegada,
                           "O responsável pela entidade só pode ser alterado por ele mesmo.");
         ExigirSemElevar(AQuem, *atual);
         if (nome)

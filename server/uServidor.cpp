@@ -1,11 +1,11 @@
 #include "server/uServidor.h"
+#include "backend/uCodigosErro.h"
 
 #include "server/uCertificados.h"
 #include "server/uErros.h"
 #include "server/uRelogio.h"
 
 #include <httplib.h>
-#include <sodium.h>
 
 #include <arpa/inet.h>
 #include <strings.h>
@@ -59,10 +59,11 @@ template <class F> void Tratar(Response& ARes, F AAcao) {
         Erro(ARes, e.Status(), e.Codigo(), e.what());
     } catch (const EBanco& e) {
         std::fprintf(stderr, "zuvi-local: erro do banco de dados: %s\n", e.what());
-        Erro(ARes, 500, "internal", "Erro no banco de dados do servidor. Tente novamente.");
+        Erro(ARes, 500, CodigoErro::Interno,
+             "Erro no banco de dados do servidor. Tente novamente.");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zuvi-local: erro interno: %s\n", e.what());
-        Erro(ARes, 500, "internal", "Erro interno do servidor.");
+        Erro(ARes, 500, CodigoErro::Interno, "Erro interno do servidor.");
     }
     if (ARes.has_header(KPerderResposta))
         Derrubar(ARes);
@@ -96,12 +97,7 @@ std::string TipoSeguro(const std::string& ATipo) {
 
 // Secrets never appear in the request log, only a fingerprint to compare requests by.
 std::string Impressao(const std::string& ASegredo) {
-    unsigned char h[8];
-    crypto_generichash(h, sizeof h, reinterpret_cast<const unsigned char*>(ASegredo.data()),
-                       ASegredo.size(), nullptr, 0);
-    char hex[17];
-    sodium_bin2hex(hex, sizeof hex, h, sizeof h);
-    return std::string("<oculto:") + hex + ">";
+    return "<oculto:" + ResumoHex(ASegredo, 8) + ">";
 }
 
 void Ocultar(TJson& AValor) {
@@ -203,19 +199,20 @@ TServidor::TServidor(TConfigServidor AConfig, TArmazem& AArmazem,
                 return TResposta::Unhandled;
             switch (res.status) {
             case 404:
-                Erro(res, 404, "not-found", "Endereço desconhecido.");
+                Erro(res, 404, CodigoErro::NaoEncontrado, "Endereço desconhecido.");
                 break;
             case 413:
-                Erro(res, 413, "resource-exhausted", "O pedido passa de 16 MiB.");
+                Erro(res, 413, CodigoErro::RecursoEsgotado, "O pedido passa de 16 MiB.");
                 break;
             default:
-                Erro(res, res.status, res.status >= 500 ? "internal" : "invalid-argument",
+                Erro(res, res.status,
+                     res.status >= 500 ? CodigoErro::Interno : CodigoErro::ArgumentoInvalido,
                      "Pedido recusado pelo servidor.");
             }
             return TResposta::Handled;
         }));
     FHttp->set_exception_handler([](const Request&, Response& res, std::exception_ptr) {
-        Erro(res, 500, "internal", "Erro interno do servidor.");
+        Erro(res, 500, CodigoErro::Interno, "Erro interno do servidor.");
     });
     Rotas();
     if (FConfig.Testes)
@@ -417,7 +414,7 @@ void TServidor::Rotas() {
         try {
             auto objeto = FArmazem.ObjetoPorChave(req.matches[1].str());
             if (!objeto) {
-                Erro(res, 404, "not-found", "Arquivo não encontrado.");
+                Erro(res, 404, CodigoErro::NaoEncontrado, "Arquivo não encontrado.");
                 return;
             }
             res.status = 200;
@@ -425,26 +422,26 @@ void TServidor::Rotas() {
             res.set_header("Cache-Control", "private, max-age=86400");
             res.set_content(std::move(objeto->Bytes), objeto->Tipo.c_str());
         } catch (const std::exception&) {
-            Erro(res, 500, "internal", "Erro interno do servidor.");
+            Erro(res, 500, CodigoErro::Interno, "Erro interno do servidor.");
         }
     });
 }
 
-bool TServidor::Antes(const Request& req, Response& res) {
-    if (req.path.rfind("/teste/", 0) == 0) {
-        if (Loopback(req.remote_addr))
+bool TServidor::Antes(const Request& APedido, Response& AResposta) {
+    if (APedido.path.rfind("/teste/", 0) == 0) {
+        if (Loopback(APedido.remote_addr))
             return false;
-        Erro(res, 403, "permission-denied", "Missing or insufficient permissions.");
+        Erro(AResposta, 403, CodigoErro::PermissaoNegada, "Missing or insufficient permissions.");
         return true;
     }
     std::optional<TFalha> falha;
     {
         std::lock_guard trava(FTravaTeste);
-        FRegistro.push_back(EntradaDoRegistro(req));
+        FRegistro.push_back(EntradaDoRegistro(APedido));
         if (FRegistro.size() > 2000)
             FRegistro.pop_front();
         for (auto it = FFalhas.begin(); it != FFalhas.end(); ++it) {
-            if (it->Caminho != req.path)
+            if (it->Caminho != APedido.path)
                 continue;
             falha = *it;
             if (--it->Vezes <= 0)
@@ -457,26 +454,26 @@ bool TServidor::Antes(const Request& req, Response& res) {
     if (falha->Atraso > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(falha->Atraso));
     if (falha->Derrubar) {
-        Derrubar(res);
+        Derrubar(AResposta);
         return true;
     }
     if (falha->PerderResposta) {
-        res.set_header(KPerderResposta, "1");
+        AResposta.set_header(KPerderResposta, "1");
         return false;
     }
     if (falha->Abortar) {
         auto e = ErroConflito();
-        Erro(res, e.Status(), e.Codigo(), e.what());
+        Erro(AResposta, e.Status(), e.Codigo(), e.what());
         return true;
     }
     if (falha->Bruto) {
-        res.status = falha->Status ? falha->Status : 200;
-        res.set_content(*falha->Bruto, "text/html; charset=utf-8");
+        AResposta.status = falha->Status ? falha->Status : 200;
+        AResposta.set_content(*falha->Bruto, "text/html; charset=utf-8");
         return true;
     }
     if (falha->Status) {
-        res.status = falha->Status;
-        res.set_content(falha->Corpo ? falha->Corpo->dump() : std::string(), KJson);
+        AResposta.status = falha->Status;
+        AResposta.set_content(falha->Corpo ? falha->Corpo->dump() : std::string(), KJson);
         return true;
     }
     return false;

@@ -65,13 +65,13 @@ bool Utf8Valido(std::string_view ATexto) {
 
 namespace {
 
-int ValorHex(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+int ValorHex(char ACaractere) {
+    if (ACaractere >= '0' && ACaractere <= '9')
+        return ACaractere - '0';
+    if (ACaractere >= 'a' && ACaractere <= 'f')
+        return ACaractere - 'a' + 10;
+    if (ACaractere >= 'A' && ACaractere <= 'F')
+        return ACaractere - 'A' + 10;
     return -1;
 }
 

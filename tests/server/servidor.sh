@@ -7,12 +7,18 @@ acao=$1
 programa=$2
 raiz=$3
 
+# Running and not yet a zombie: the stopped server is reaped by whoever adopted it, which may
+# take a while.
+vivo() {
+    [ -r "/proc/$1/stat" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" | cut -c1)" != Z ]
+}
+
 parar() {
     if [ -f "$raiz/pid" ]; then
         pid=$(cat "$raiz/pid")
         kill "$pid" 2>/dev/null || true
         i=0
-        while kill -0 "$pid" 2>/dev/null; do
+        while vivo "$pid"; do
             i=$((i + 1))
             if [ $i -gt 150 ]; then
                 kill -9 "$pid" 2>/dev/null || true

@@ -51,18 +51,18 @@ class TTesteDadosPublicos : public QObject {
     Q_OBJECT
 
 private slots:
-    void CadaCepDoArquivo();
-    void Cep_data();
-    void Cep();
-    void Defesos_data();
-    void Defesos();
-    void FormatosDePortaria();
-    void ArquivoRuim_data();
-    void ArquivoRuim();
-    void ImportacaoComOutroLayout();
+    void cadaCepDoArquivo();
+    void cep_data();
+    void cep();
+    void defesos_data();
+    void defesos();
+    void formatosDePortaria();
+    void arquivoRuim_data();
+    void arquivoRuim();
+    void importacaoComOutroLayout();
 };
 
-void TTesteDadosPublicos::CadaCepDoArquivo() {
+void TTesteDadosPublicos::cadaCepDoArquivo() {
     TDadosPublicos dados(CPasta);
     QFile f(QString::fromStdString(CPasta + "/ceps.csv"));
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -91,7 +91,7 @@ void TTesteDadosPublicos::CadaCepDoArquivo() {
     QCOMPARE(semIbge, 1);
 }
 
-void TTesteDadosPublicos::Cep_data() {
+void TTesteDadosPublicos::cep_data() {
     QTest::addColumn<QString>("cep");
     QTest::addColumn<QString>("erro");
     QTest::addColumn<QString>("localidade");
@@ -145,7 +145,7 @@ void TTesteDadosPublicos::Cep_data() {
                            << "";
 }
 
-void TTesteDadosPublicos::Cep() {
+void TTesteDadosPublicos::cep() {
     QFETCH(QString, cep);
     QFETCH(QString, erro);
     QFETCH(QString, localidade);
@@ -166,7 +166,7 @@ void TTesteDadosPublicos::Cep() {
     }
 }
 
-void TTesteDadosPublicos::Defesos_data() {
+void TTesteDadosPublicos::defesos_data() {
     QTest::addColumn<QString>("ibge");
     QTest::addColumn<QString>("erro");
     QTest::addColumn<int>("itens");
@@ -190,7 +190,7 @@ void TTesteDadosPublicos::Defesos_data() {
                             << "invalid-argument" << 0 << 0;
 }
 
-void TTesteDadosPublicos::Defesos() {
+void TTesteDadosPublicos::defesos() {
     QFETCH(QString, ibge);
     QFETCH(QString, erro);
     QFETCH(int, itens);
@@ -211,7 +211,7 @@ void TTesteDadosPublicos::Defesos() {
     }
 }
 
-void TTesteDadosPublicos::FormatosDePortaria() {
+void TTesteDadosPublicos::formatosDePortaria() {
     TDadosPublicos dados(CPasta);
     std::ifstream f(CPasta + "/defesos.json");
     TJson arquivo = TJson::parse(f);
@@ -261,7 +261,7 @@ void TTesteDadosPublicos::FormatosDePortaria() {
         QVERIFY2(formatos.count(f), f.c_str());
 }
 
-void TTesteDadosPublicos::ArquivoRuim_data() {
+void TTesteDadosPublicos::arquivoRuim_data() {
     QTest::addColumn<QString>("ceps");
     QTest::addColumn<QString>("defesos");
     QTest::addColumn<QString>("trecho");
@@ -289,7 +289,7 @@ void TTesteDadosPublicos::ArquivoRuim_data() {
                                    << "defesos.json";
 }
 
-void TTesteDadosPublicos::ArquivoRuim() {
+void TTesteDadosPublicos::arquivoRuim() {
     QFETCH(QString, ceps);
     QFETCH(QString, defesos);
     QFETCH(QString, trecho);
@@ -310,7 +310,7 @@ void TTesteDadosPublicos::ArquivoRuim() {
 
 // A full import from another source: BOM, CRLF, columns in another order, an extra column,
 // quoted fields with commas and quotes, and a corrected repeated code.
-void TTesteDadosPublicos::ImportacaoComOutroLayout() {
+void TTesteDadosPublicos::importacaoComOutroLayout() {
     QTemporaryDir pasta;
     QVERIFY(pasta.isValid());
     Escrever(pasta.filePath(QStringLiteral("ceps.csv")),

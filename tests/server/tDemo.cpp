@@ -213,32 +213,32 @@ class TTesteDemo : public QObject {
     Q_OBJECT
 
 private slots:
-    void Caminhos_data() { Dias(); }
-    void Caminhos();
-    void MesmaSementeMesmosDados();
-    void Cpfs_data() { Dias(); }
-    void Cpfs();
-    void IndiceDaFicha_data() { Dias(); }
-    void IndiceDaFicha();
-    void RecibosEContador_data() { Dias(); }
-    void RecibosEContador();
-    void Estornos_data() { Dias(); }
-    void Estornos();
-    void SituacoesDosMeses_data() { Dias(); }
-    void SituacoesDosMeses();
-    void DebitoDosSocios_data() { Dias(); }
-    void DebitoDosSocios();
-    void AniversariosEAposentadoria_data() { Dias(); }
-    void AniversariosEAposentadoria();
-    void Imagens();
-    void Usuarios_data();
-    void Usuarios();
-    void Modelos();
-    void RecursosDoSeguro();
-    void EntidadeLevaAoDefeso();
+    void caminhos_data() { Dias(); }
+    void caminhos();
+    void mesmaSementeMesmosDados();
+    void cpfs_data() { Dias(); }
+    void cpfs();
+    void indiceDaFicha_data() { Dias(); }
+    void indiceDaFicha();
+    void recibosEContador_data() { Dias(); }
+    void recibosEContador();
+    void estornos_data() { Dias(); }
+    void estornos();
+    void situacoesDosMeses_data() { Dias(); }
+    void situacoesDosMeses();
+    void debitoDosSocios_data() { Dias(); }
+    void debitoDosSocios();
+    void aniversariosEAposentadoria_data() { Dias(); }
+    void aniversariosEAposentadoria();
+    void imagens();
+    void usuarios_data();
+    void usuarios();
+    void modelos();
+    void recursosDoSeguro();
+    void entidadeLevaAoDefeso();
 };
 
-void TTesteDemo::Caminhos() {
+void TTesteDemo::caminhos() {
     DIA_DA_LINHA();
     QCOMPARE(D.docs.size(), D.demo.documentos.size()); // no path written twice
     const TJson* tenant = D.Doc("");
@@ -278,7 +278,7 @@ void TTesteDemo::Caminhos() {
     }
 }
 
-void TTesteDemo::MesmaSementeMesmosDados() {
+void TTesteDemo::mesmaSementeMesmosDados() {
     const TDataDemo dia{2026, 3, 15};
     TDemo a = GerarDemo(42, dia), b = GerarDemo(42, dia), c = GerarDemo(43, dia);
     QCOMPARE(a.documentos.size(), b.documentos.size());
@@ -297,7 +297,7 @@ void TTesteDemo::MesmaSementeMesmosDados() {
         QVERIFY(a.usuarios[i].senha != b.usuarios[i].senha);
 }
 
-void TTesteDemo::Cpfs() {
+void TTesteDemo::cpfs() {
     DIA_DA_LINHA();
     auto socios = D.Colecao("representados");
     QVERIFY(socios.size() >= 200);
@@ -320,7 +320,7 @@ void TTesteDemo::Cpfs() {
     QVERIFY(CpfValido(cpf));
 }
 
-void TTesteDemo::IndiceDaFicha() {
+void TTesteDemo::indiceDaFicha() {
     DIA_DA_LINHA();
     std::vector<string> ordem;
     for (const QString& chave : ChavesDoIndiceDoSocio)
@@ -413,7 +413,7 @@ void TTesteDemo::IndiceDaFicha() {
     QVERIFY(comAcento > 50);
 }
 
-void TTesteDemo::RecibosEContador() {
+void TTesteDemo::recibosEContador() {
     DIA_DA_LINHA();
     const TJson* contador = D.Doc("contadores/recibos");
     QVERIFY(contador);
@@ -487,7 +487,7 @@ void TTesteDemo::RecibosEContador() {
     }
 }
 
-void TTesteDemo::Estornos() {
+void TTesteDemo::estornos() {
     DIA_DA_LINHA();
     int estornados = 0, reabertos = 0, excluidos = 0;
     for (const auto& [id, p] : D.Colecao("recebimentos")) {
@@ -521,7 +521,7 @@ void TTesteDemo::Estornos() {
     QVERIFY(excluidos > 0);
 }
 
-void TTesteDemo::SituacoesDosMeses() {
+void TTesteDemo::situacoesDosMeses() {
     DIA_DA_LINHA();
     std::set<string> situacoes, socios;
     const QRegularExpression id(QStringLiteral("^\\d{4}-\\d{2}_[0-9a-f]{32}$"));
@@ -545,7 +545,7 @@ void TTesteDemo::SituacoesDosMeses() {
     QVERIFY(socios.size() < D.Colecao("representados").size()); // some never charged
 }
 
-void TTesteDemo::DebitoDosSocios() {
+void TTesteDemo::debitoDosSocios() {
     DIA_DA_LINHA();
     std::map<string, std::pair<long long, long long>> debitos;
     const string hojeIso = Hoje(hoje);
@@ -574,7 +574,7 @@ void TTesteDemo::DebitoDosSocios() {
         QVERIFY(financeiros.count("em_aberto"));
 }
 
-void TTesteDemo::AniversariosEAposentadoria() {
+void TTesteDemo::aniversariosEAposentadoria() {
     DIA_DA_LINHA();
     int aniversariantes = 0, mulheres = 0, homens = 0;
     std::set<string> situacoesRgp, matriculas;
@@ -599,7 +599,7 @@ void TTesteDemo::AniversariosEAposentadoria() {
         QVERIFY2(situacoesRgp.count(r), r);
 }
 
-void TTesteDemo::Imagens() {
+void TTesteDemo::imagens() {
     const TIndice& D = Demo(7, {2026, 3, 15});
     for (const TObjetoDemo& o : D.demo.objetos) {
         QImage imagem;
@@ -615,7 +615,7 @@ void TTesteDemo::Imagens() {
     QCOMPARE(Texto(*config, "LOGO_URL").substr(0, 6), string("{{URL:"));
 }
 
-void TTesteDemo::Usuarios_data() {
+void TTesteDemo::usuarios_data() {
     QTest::addColumn<QString>("perfil");
     QTest::addColumn<int>("permissoes");
     QTest::addColumn<bool>("gestao");
@@ -625,7 +625,7 @@ void TTesteDemo::Usuarios_data() {
     QTest::newRow("consulta") << "consulta" << 7 << false;
 }
 
-void TTesteDemo::Usuarios() {
+void TTesteDemo::usuarios() {
     QFETCH(QString, perfil);
     QFETCH(int, permissoes);
     QFETCH(bool, gestao);
@@ -651,7 +651,7 @@ void TTesteDemo::Usuarios() {
         QVERIFY(unicas.count("usuarios.editar") && unicas.count("configuracoes.ler"));
 }
 
-void TTesteDemo::Modelos() {
+void TTesteDemo::modelos() {
     const TIndice& D = Demo(7, {2026, 3, 15});
     const QRegularExpression idElemento(QStringLiteral("^el_[0-9a-f]{32}$"));
     const QRegularExpression campo(QStringLiteral("\\{\\{([^}]+)\\}\\}"));
@@ -702,7 +702,7 @@ void TTesteDemo::Modelos() {
     QVERIFY((*oficial)["versao"].get<int>() > (*copia)["baseOficialVersao"].get<int>());
 }
 
-void TTesteDemo::RecursosDoSeguro() {
+void TTesteDemo::recursosDoSeguro() {
     const TIndice& D = Demo(7, {2026, 3, 15});
     std::map<string, int> porSocio;
     for (const auto& [id, d] : D.Colecao("documentos_emitidos")) {
@@ -717,7 +717,7 @@ void TTesteDemo::RecursosDoSeguro() {
         std::any_of(porSocio.begin(), porSocio.end(), [](const auto& p) { return p.second > 1; }));
 }
 
-void TTesteDemo::EntidadeLevaAoDefeso() {
+void TTesteDemo::entidadeLevaAoDefeso() {
     const TIndice& D = Demo(7, {2026, 3, 15});
     TDadosPublicos dados(std::string(TARVELIM_DADOS_TESTE) + "/../../server/dados");
     const TJson* config = D.Doc("settings/configuracoes");

@@ -89,9 +89,9 @@ private slots:
             {}, TJson::array({{{"caminho", "representados/alvo"}, {"dados", {{"nome", "Alvo"}}}}}));
         for (const char* login : {"admin", "gestor", "consulta", "caixa", "dono", "rh"})
             FSessoes[login] = Entrar(login);
-        EntrarNoOutro();
+        entrarNoOutro();
     }
-    void EntrarNoOutro() {
+    void entrarNoOutro() {
         const auto& u = FOutro.Usuarios.front();
         FAcessoOutro = FServidor.Entrar(FOutro.Codigo, u.Login, u.Senha)["acesso"];
     }
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(depois.Status, 401);
         QCOMPARE(QString::fromStdString(depois.Json["error"]["code"]), QString("unauthenticated"));
         // The other sessions stay.
-        EntrarNoOutro();
+        entrarNoOutro();
         for (auto& [login, s] : FSessoes) {
             FSessoes[login] = Entrar(login);
             QCOMPARE(

@@ -213,6 +213,8 @@ void PrepararAplicacao() {
     // No display name: the platform would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("Tarvelim"));
     QApplication::setApplicationVersion(VersaoDoPrograma());
+    // Lets the desktop match the windows with the menu entry (tarvelim.desktop) and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("tarvelim"));
     QApplication::setQuitOnLastWindowClosed(false);
     // Without them Qt's own dialogs and menus stay in English.
     CarregarTraducoes();

@@ -1,12 +1,15 @@
-// zuvi-local: the local backend. Commands: init, tenant, usuario, senha, serve, demo.
+// zuvi-local: the local backend. Commands: init, tenant, usuario, senha, serve, demo, copia,
+// restaurar (uLinhaDeComando describes them and their options).
 
 #include "server/uArmazem.h"
 #include "server/uCertificados.h"
 #include "server/uContas.h"
+#include "server/uCopia.h"
 #include "server/uDadosPublicos.h"
 #include "server/uDemo.h"
 #include "server/uDemoCarga.h"
 #include "server/uErros.h"
+#include "server/uLinhaDeComando.h"
 #include "server/uRelogio.h"
 #include "server/uServidor.h"
 
@@ -36,18 +39,6 @@ class EUso : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-const char* KUso =
-    "uso:\n"
-    "  zuvi-local init --dados PASTA [--nomes HOST,IP,...]\n"
-    "  zuvi-local tenant --dados PASTA --nome NOME --codigo CODIGO\n"
-    "  zuvi-local usuario --dados PASTA --codigo CODIGO --login LOGIN --perfil PERFIL\n"
-    "  zuvi-local senha --dados PASTA --codigo CODIGO --login LOGIN\n"
-    "                     [--nome NOME]   (senha pela entrada padrão, ou gerada)\n"
-    "  zuvi-local serve --dados PASTA [--endereco 127.0.0.1] [--porta N|0]\n"
-    "                   [--arquivo-porta ARQUIVO] [--testes] [--dados-publicos PASTA]\n"
-    "                   [--url-publica https://HOST:PORTA] [--validade-acesso SEGUNDOS]\n"
-    "  zuvi-local demo --dados PASTA [--semente N] [--url-publica https://HOST:PORTA]\n";
 
 struct TArgs {
     std::string Comando;
@@ -245,6 +236,15 @@ std::string PastaDoPrograma() {
     return erro ? std::string(".") : exe.parent_path().string();
 }
 
+// Beside the program in the build tree; under share/ when installed.
+std::string PastaDosDadosPublicos() {
+    const std::string programa = PastaDoPrograma();
+    std::error_code erro;
+    if (fs::is_directory(programa + "/dados", erro))
+        return programa + "/dados";
+    return (fs::path(programa).parent_path() / "share/zuvi-local/dados").string();
+}
+
 int Demo(const TArgs& A) {
     auto armazem = AbrirArmazem(A.Exigir("dados"));
     unsigned semente = static_cast<unsigned>(Inteiro(A.Ou("semente", "1"), "semente", 0, 1 << 30));
@@ -281,7 +281,7 @@ int Serve(const TArgs& A) {
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
         throw std::runtime_error("outro servidor já usa a pasta " + cfg.Pasta);
 
-    std::string pastaDados = A.Ou("dados-publicos", PastaDoPrograma() + "/dados");
+    std::string pastaDados = A.Ou("dados-publicos", PastaDosDadosPublicos());
     std::shared_ptr<const TDadosPublicos> dados;
     try {
         dados = std::make_shared<TDadosPublicos>(pastaDados);
@@ -314,21 +314,67 @@ int Serve(const TArgs& A) {
     return 0;
 }
 
+int Copia(const TArgs& A) {
+    std::string pasta = A.Exigir("dados"), arquivo = A.Exigir("arquivo");
+    TResumoCopia r = FazerCopia(pasta, arquivo);
+    std::cout << "copia: " << arquivo << " documentos: " << r.Documentos
+              << " objetos: " << r.Objetos << "\n";
+    return 0;
+}
+
+int Restaurar(const TArgs& A) {
+    std::string pasta = A.Exigir("dados"), arquivo = A.Exigir("arquivo");
+    TResumoCopia r = RestaurarCopia(arquivo, pasta);
+    std::cout << "restaurada: " << pasta << " documentos: " << r.Documentos
+              << " objetos: " << r.Objetos << "\n";
+    return 0;
+}
+
+// Help and version need no data folder and are answered before anything else is read.
+bool Ajuda(int argc, char** argv, int& ASaida) {
+    ASaida = 0;
+    if (argc < 2)
+        return false;
+    const std::string primeiro = argv[1];
+    if (PedeVersao(primeiro)) {
+        std::cout << "zuvi-local " TARVELIM_VERSAO "\n";
+        return true;
+    }
+    if (PedeAjuda(primeiro) || primeiro == "ajuda") {
+        const TComandoLinha* comando = argc > 2 ? ComandoChamado(argv[2]) : nullptr;
+        if (argc > 2 && !comando) {
+            std::cerr << "zuvi-local: comando desconhecido: " << argv[2] << "\n" << Sinopse();
+            ASaida = 2;
+        } else {
+            std::cout << (comando ? AjudaDoComando(*comando) : AjudaGeral());
+        }
+        return true;
+    }
+    const TComandoLinha* comando = ComandoChamado(primeiro);
+    for (int i = 2; comando && i < argc; ++i)
+        if (PedeAjuda(argv[i])) {
+            std::cout << AjudaDoComando(*comando);
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::map<std::string, std::set<std::string>> opcoes = {
-        {"init", {"dados", "nomes"}},
-        {"tenant", {"dados", "nome", "codigo"}},
-        {"usuario", {"dados", "codigo", "login", "perfil", "nome"}},
-        {"senha", {"dados", "codigo", "login"}},
-        {"serve",
-         {"dados", "endereco", "porta", "arquivo-porta", "testes", "dados-publicos", "url-publica",
-          "validade-acesso"}},
-        {"demo", {"dados", "semente", "url-publica"}},
-    };
+    std::map<std::string, std::set<std::string>> opcoes;
+    std::set<std::string> sinais;
+    for (const auto& c : Comandos())
+        for (const auto& o : c.Opcoes) {
+            opcoes[c.Nome].insert(o.Nome);
+            if (o.Valor.empty())
+                sinais.insert(o.Nome);
+        }
     try {
-        TArgs a = LerArgs(argc, argv, opcoes, {"testes"});
+        int saida = 0;
+        if (Ajuda(argc, argv, saida))
+            return saida;
+        TArgs a = LerArgs(argc, argv, opcoes, sinais);
         if (a.Comando == "init")
             return Init(a);
         if (a.Comando == "tenant")
@@ -339,9 +385,13 @@ int main(int argc, char** argv) {
             return Senha(a);
         if (a.Comando == "serve")
             return Serve(a);
+        if (a.Comando == "copia")
+            return Copia(a);
+        if (a.Comando == "restaurar")
+            return Restaurar(a);
         return Demo(a);
     } catch (const EUso& e) {
-        std::cerr << "zuvi-local: " << e.what() << "\n" << KUso;
+        std::cerr << "zuvi-local: " << e.what() << "\n" << Sinopse();
         return 2;
     } catch (const EPedido& e) {
         std::cerr << "zuvi-local: " << e.what() << "\n";

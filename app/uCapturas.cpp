@@ -279,14 +279,7 @@ void TCapturas::GravarCom(const std::function<void(const QString&)>& AGerar, con
 }
 
 bool TCapturas::Esperar(const std::function<bool()>& ACondicao, int AMs) {
-    const QDeadlineTimer prazo(AMs);
-    while (!ACondicao()) {
-        if (prazo.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return true;
+    return EsperarCaptura(ACondicao, AMs);
 }
 
 QList<TCaptura> CapturasDoPrograma() {

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <set>
 
 enum class TModulo {
     mdSocios,
@@ -43,6 +44,35 @@ public:
     virtual bool Libera(TModulo AModulo) const = 0;
     // Ends the session at the backend. Does nothing when a later login already replaced it.
     virtual void Encerrar() = 0;
+};
+
+// The same session with some modules taken away (and, when given, another profile shown): how a
+// user with fewer rights sees a page, for the captures and for tests.
+class TSessaoRestrita : public ISessao {
+public:
+    explicit TSessaoRestrita(std::shared_ptr<ISessao> ASessao, std::set<TModulo> ANegados = {},
+                             QString APerfil = {})
+        : Negados(std::move(ANegados)), FSessao(std::move(ASessao)), FPerfil(std::move(APerfil)) {}
+    // Read on every Libera; change it only while nothing runs on the session.
+    std::set<TModulo> Negados;
+
+    std::shared_ptr<IZuviApi> Api() const override { return FSessao->Api(); }
+    QString TenantId() const override { return FSessao->TenantId(); }
+    QString Caminho(const QString& ARelativo) const override { return FSessao->Caminho(ARelativo); }
+    QString Usuario() const override { return FSessao->Usuario(); }
+    QString UsuarioId() const override { return FSessao->UsuarioId(); }
+    QString Perfil() const override { return FPerfil.isEmpty() ? FSessao->Perfil() : FPerfil; }
+    QStringList Permissoes() const override { return FSessao->Permissoes(); }
+    QString NomeEntidade() const override { return FSessao->NomeEntidade(); }
+    bool Libera(TModulo AModulo) const override {
+        return !Negados.contains(AModulo) && FSessao->Libera(AModulo);
+    }
+    // The wrapped session is ended by whoever owns it.
+    void Encerrar() override {}
+
+private:
+    std::shared_ptr<ISessao> FSessao;
+    QString FPerfil;
 };
 
 class TSessao : public ISessao {

@@ -10,6 +10,7 @@
 #include "records/uServicos.h"
 #include "report/uRelatorio.h"
 #include "ui/uCampos.h"
+#include "ui/uCaptura.h"
 #include "ui/uComponentes.h"
 #include "ui/uListaCartoes.h"
 
@@ -254,35 +255,6 @@ private:
     std::shared_ptr<IDialogos> F;
 };
 
-// The same session without the right to receive.
-class TSessaoSemReceber final : public ISessao {
-public:
-    explicit TSessaoSemReceber(std::shared_ptr<ISessao> ASessao) : F(std::move(ASessao)) {}
-    std::shared_ptr<IZuviApi> Api() const override { return F->Api(); }
-    QString TenantId() const override { return F->TenantId(); }
-    QString Caminho(const QString& ARelativo) const override { return F->Caminho(ARelativo); }
-    QString Usuario() const override { return F->Usuario(); }
-    QString UsuarioId() const override { return F->UsuarioId(); }
-    QString Perfil() const override { return QStringLiteral("consulta"); }
-    QStringList Permissoes() const override { return F->Permissoes(); }
-    QString NomeEntidade() const override { return F->NomeEntidade(); }
-    bool Libera(TModulo AModulo) const override {
-        return AModulo != TModulo::mdReceber && F->Libera(AModulo);
-    }
-    void Encerrar() override {}
-
-private:
-    std::shared_ptr<ISessao> F;
-};
-
-void EsperarQue(const std::function<bool()>& ACondicao) {
-    const QDeadlineTimer prazo(20000);
-    while (!ACondicao() && !prazo.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-}
-
 // The page shown offscreen, as the main window holds it.
 struct TPaginaCapturada {
     TContexto Contexto;
@@ -299,7 +271,7 @@ struct TPaginaCapturada {
     }
     ~TPaginaCapturada() { Pagina.hide(); }
     void Esperar() {
-        EsperarQue([this] { return !Pagina.Carregando(); });
+        EsperarCaptura([this] { return !Pagina.Carregando(); });
     }
     // The member's page on the months tab; false when it did not load.
     bool Abrir(const TSocioResumo& ASocio) {
@@ -331,7 +303,7 @@ struct TPaginaCapturada {
             feito = true;
         };
         AImprimir();
-        EsperarQue([&] { return feito || !APainel.Esperando(); });
+        EsperarCaptura([&] { return feito || !APainel.Esperando(); });
         if (!feito)
             throw EErro(QStringLiteral("O recibo não saiu em \"%1\".").arg(APdf));
     }
@@ -477,7 +449,10 @@ void CapturarMensalidades(
         taxas, [&] { taxas.ImprimirSelecionada(); },
         QDir(APasta).filePath(QStringLiteral("recibo-taxa.pdf")));
 
-    TPaginaCapturada consulta(std::make_shared<TSessaoSemReceber>(ASessao), dialogos);
+    TPaginaCapturada consulta(std::make_shared<TSessaoRestrita>(ASessao,
+                                                                std::set{TModulo::mdReceber},
+                                                                QStringLiteral("consulta")),
+                              dialogos);
     if (!consulta.Abrir(*escolhido) || !consulta.ConsultarRecibo())
         throw EErro(QStringLiteral("O mês pago não abriu para quem só consulta."));
     AGravar(&consulta.Pagina, QStringLiteral("mensalidades-consulta"));

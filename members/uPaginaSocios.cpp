@@ -4,6 +4,7 @@
 #include "lists/uRelacoes.h"
 #include "members/uListaRelacoes.h"
 #include "records/uServicos.h"
+#include "ui/uCaptura.h"
 #include "ui/uImagem.h"
 
 #include <QApplication>
@@ -485,35 +486,6 @@ void TPaginaSocios::MostrarFalha(const EErro& AErro) {
 
 namespace {
 
-// The same session without the right to edit members.
-class TSessaoConsulta final : public ISessao {
-public:
-    explicit TSessaoConsulta(std::shared_ptr<ISessao> ASessao) : F(std::move(ASessao)) {}
-    std::shared_ptr<IZuviApi> Api() const override { return F->Api(); }
-    QString TenantId() const override { return F->TenantId(); }
-    QString Caminho(const QString& ARelativo) const override { return F->Caminho(ARelativo); }
-    QString Usuario() const override { return F->Usuario(); }
-    QString UsuarioId() const override { return F->UsuarioId(); }
-    QString Perfil() const override { return QStringLiteral("consulta"); }
-    QStringList Permissoes() const override { return F->Permissoes(); }
-    QString NomeEntidade() const override { return F->NomeEntidade(); }
-    bool Libera(TModulo AModulo) const override {
-        return AModulo != TModulo::mdEditarSocios && F->Libera(AModulo);
-    }
-    void Encerrar() override {}
-
-private:
-    std::shared_ptr<ISessao> F;
-};
-
-void EsperarQue(const std::function<bool()>& ACondicao) {
-    const QDeadlineTimer prazo(20000);
-    while (!ACondicao() && !prazo.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-}
-
 // The page as the main window shows it, loaded.
 struct TPaginaCapturada {
     TContexto Contexto;
@@ -527,7 +499,7 @@ struct TPaginaCapturada {
         Esperar();
     }
     void Esperar() {
-        EsperarQue([this] { return !Pagina.Carregando(); });
+        EsperarCaptura([this] { return !Pagina.Carregando(); });
         // The photo comes after the card.
         QApplication::processEvents();
         QThread::msleep(200);
@@ -572,7 +544,10 @@ void CapturarSocios(const std::shared_ptr<ISessao>& ASessao,
         AGravar(&c.Pagina, QStringLiteral("socios-aniversariantes"));
     }
     {
-        TPaginaCapturada c(std::make_shared<TSessaoConsulta>(ASessao), ADialogos);
+        TPaginaCapturada c(std::make_shared<TSessaoRestrita>(ASessao,
+                                                             std::set{TModulo::mdEditarSocios},
+                                                             QStringLiteral("consulta")),
+                           ADialogos);
         c.AbrirComFoto();
         AGravar(&c.Pagina, QStringLiteral("socios-consulta"));
     }

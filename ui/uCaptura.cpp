@@ -3,9 +3,11 @@
 #include "platform/uErro.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QThread>
 #include <QWidget>
 
 void CapturarWidget(QWidget* AWidget, const QString& AArquivoPng) {
@@ -24,4 +26,15 @@ void CapturarWidget(QWidget* AWidget, const QString& AArquivoPng) {
     QDir().mkpath(QFileInfo(AArquivoPng).absolutePath());
     if (!foto.save(AArquivoPng, "PNG"))
         throw EErro(QStringLiteral("Não foi possível gravar a imagem \"%1\".").arg(AArquivoPng));
+}
+
+bool EsperarCaptura(const std::function<bool()>& ACondicao, int AMs) {
+    const QDeadlineTimer prazo(AMs);
+    while (!ACondicao()) {
+        if (prazo.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return true;
 }

@@ -7,6 +7,7 @@
 #include "members/uListaRelacoes.h"
 #include "members/uListaSocios.h"
 #include "server/uDemo.h"
+#include "tests/apoio/uSessaoAjustavel.h"
 #include "tests/records/uAmbienteServidor.h"
 #include "ui/uCampos.h"
 #include "ui/uListaCartoes.h"
@@ -53,29 +54,6 @@ QStringList Ids(const QList<TSocioResumo>& ASocios) {
         ids << s.Id;
     return ids;
 }
-
-// The session of the tenant with some modules taken away, as a change of permissions would.
-class TSessaoAjustavel final : public ISessao {
-public:
-    explicit TSessaoAjustavel(std::shared_ptr<ISessao> ASessao) : F(std::move(ASessao)) {}
-    std::set<TModulo> Negados;
-
-    std::shared_ptr<IZuviApi> Api() const override { return F->Api(); }
-    QString TenantId() const override { return F->TenantId(); }
-    QString Caminho(const QString& ARelativo) const override { return F->Caminho(ARelativo); }
-    QString Usuario() const override { return F->Usuario(); }
-    QString UsuarioId() const override { return F->UsuarioId(); }
-    QString Perfil() const override { return F->Perfil(); }
-    QStringList Permissoes() const override { return F->Permissoes(); }
-    QString NomeEntidade() const override { return F->NomeEntidade(); }
-    bool Libera(TModulo AModulo) const override {
-        return !Negados.contains(AModulo) && F->Libera(AModulo);
-    }
-    void Encerrar() override {}
-
-private:
-    std::shared_ptr<ISessao> F;
-};
 
 // The relation list with its row texts open to the test.
 class TListaRelacoesAberta : public TListaRelacoes {

@@ -7,6 +7,7 @@
 #include "app/uContexto.h"
 #include "app/uSessao.h"
 #include "backend/uZuviApi.h"
+#include "bench/uBancada.h"
 #include "members/uBusca.h"
 #include "members/uListaSocios.h"
 #include "tests/server/apoio/uServidorTeste.h"
@@ -28,45 +29,6 @@
 
 namespace {
 
-struct TMedida {
-    double Mediana, P95, Maximo;
-};
-
-TMedida Resumir(std::vector<double> AValores) {
-    std::sort(AValores.begin(), AValores.end());
-    return {AValores[AValores.size() / 2],
-            AValores[std::min(AValores.size() - 1, AValores.size() * 95 / 100)], AValores.back()};
-}
-
-void Mostrar(const char* ANome, const TMedida& AMedida, std::size_t AVezes) {
-    std::printf("%-44s mediana %7.2f ms   p95 %7.2f ms   máx %7.2f ms   (%zu vezes)\n", ANome,
-                AMedida.Mediana, AMedida.P95, AMedida.Maximo, AVezes);
-}
-
-std::string Nome(std::mt19937& AGerador) {
-    static const char* nomes[] = {"maria",  "jose",   "ana",   "joao",     "antonio",   "francisca",
-                                  "carlos", "paulo",  "lucia", "raimundo", "sebastiao", "rita",
-                                  "pedro",  "marcos", "luzia", "benedito", "teresa",    "manoel"};
-    static const char* sobrenomes[] = {"silva",     "santos",  "oliveira",   "souza",
-                                       "lima",      "pereira", "costa",      "ferreira",
-                                       "rodrigues", "almeida", "nascimento", "carvalho",
-                                       "araujo",    "ribeiro", "barbosa",    "cardoso"};
-    std::uniform_int_distribution<int> n(0, 17), s(0, 15);
-    return std::string(nomes[n(AGerador)]) + " " + sobrenomes[s(AGerador)] + " " +
-           sobrenomes[s(AGerador)];
-}
-
-TJson Partes(const std::string& ANome) {
-    TJson partes = TJson::array();
-    std::size_t inicio = 0;
-    while (inicio < ANome.size()) {
-        const std::size_t fim = std::min(ANome.find(' ', inicio), ANome.size());
-        partes.push_back(ANome.substr(inicio, fim - inicio));
-        inicio = fim + 1;
-    }
-    return partes;
-}
-
 // The keystroke as the edit receives it.
 void Teclar(QLineEdit* AEdicao, QChar ALetra) {
     QKeyEvent aperto(QEvent::KeyPress, 0, Qt::NoModifier, QString(ALetra));
@@ -81,56 +43,18 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int membros = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const QString programa = QStringLiteral(TARVELIM_BINARIOS "/server/zuvi-local");
-
-    QTemporaryDir pasta;
-    const QString dados = pasta.filePath("dados"), porta = pasta.filePath("porta");
-    if (QProcess::execute(programa, {"init", "--dados", dados}) != 0)
+    TServidorBancada servidor;
+    if (!servidor.Pronto())
         return 1;
-    QProcess servidor;
-    servidor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    servidor.start(programa, {"serve", "--dados", dados, "--testes", "--porta", "0",
-                              "--arquivo-porta", porta});
-    for (int i = 0; i < 400 && !QFile::exists(porta); ++i)
-        QThread::msleep(25);
-    QFile f(porta);
-    if (!f.open(QIODevice::ReadOnly))
-        return 1;
-    const QString url = "https://127.0.0.1:" + QString::fromUtf8(f.readAll()).trimmed();
-    const QString ca = dados + "/ca.pem";
+    const QString url = servidor.Url, ca = servidor.Ca;
 
     TServidorTeste cliente(url, ca);
     const TTenantTeste t = cliente.NovoTenant();
     const std::string acesso =
         cliente.Entrar(t.Codigo, "admin", t.Usuario("admin").Senha)["acesso"];
-    const std::string indice = t.Caminho("search_index_representados").toStdString();
-
     // The search entries as the member save writes the fields the list reads.
-    std::mt19937 gerador(7);
-    for (int feitos = 0; feitos < membros;) {
-        TJson escritas = TJson::array();
-        for (int k = 0; k < 500 && feitos < membros; ++k, ++feitos) {
-            char id[24];
-            std::snprintf(id, sizeof id, "s%07d", feitos);
-            const std::string nome = Nome(gerador);
-            const std::string cpf = std::to_string(10000000000LL + feitos * 7919LL);
-            escritas.push_back({{"tipo", "set"},
-                                {"caminho", indice + "/" + id},
-                                {"dados",
-                                 {{"nomeBusca", nome},
-                                  {"nomeParts", Partes(nome)},
-                                  {"cpfDigits", cpf},
-                                  {"statusMatricula", "Ativo"},
-                                  {"nome", nome},
-                                  {"cpf", cpf},
-                                  {"matricula", std::to_string(feitos + 1)}}}});
-        }
-        const TRespostaTeste r = cliente.Post("/v1/store/commit", {{"escritas", escritas}}, acesso);
-        if (r.Status != 200) {
-            std::fprintf(stderr, "carga: %d %s\n", r.Status, r.Corpo.substr(0, 300).c_str());
-            return 1;
-        }
-    }
+    if (!CarregarBuscas(cliente, t, acesso, membros))
+        return 1;
 
     const auto api = std::make_shared<TZuviApi>(url, ca);
     TContexto contexto(std::make_shared<TSessao>(api, t.Codigo, QStringLiteral("admin"),
@@ -198,7 +122,5 @@ int main(int argc, char** argv) {
     }
     Mostrar("a tecla em si (o que segura a digitação)", Resumir(teclas), teclas.size());
 
-    servidor.terminate();
-    servidor.waitForFinished(30000);
     return 0;
 }

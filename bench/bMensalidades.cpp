@@ -10,6 +10,7 @@
 
 #include "backend/uLote.h"
 #include "backend/uTransacao.h"
+#include "bench/uBancada.h"
 #include "fees/uLancamentos.h"
 #include "fees/uMensalidades.h"
 #include "lists/uRelacoes.h"
@@ -206,22 +207,10 @@ std::size_t Alocado() {
 // 100,000 members as bench_servidor loads them, on a private zuvi-local: what the relation
 // cache holds per member, and what listing and counting cost.
 int CacheDeRelacoes(int AMembros) {
-    const QString programa = QStringLiteral(TARVELIM_BINARIOS "/server/zuvi-local");
-    QTemporaryDir pasta;
-    const QString dados = pasta.filePath("dados"), porta = pasta.filePath("porta");
-    if (QProcess::execute(programa, {"init", "--dados", dados}) != 0)
+    TServidorBancada servidor;
+    if (!servidor.Pronto())
         return 1;
-    QProcess servidor;
-    servidor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    servidor.start(programa, {"serve", "--dados", dados, "--testes", "--porta", "0",
-                              "--arquivo-porta", porta});
-    for (int i = 0; i < 400 && !QFile::exists(porta); ++i)
-        QThread::msleep(25);
-    QFile f(porta);
-    if (!f.open(QIODevice::ReadOnly))
-        return 1;
-    const QString url = "https://127.0.0.1:" + QString::fromUtf8(f.readAll()).trimmed();
-    const QString ca = dados + "/ca.pem";
+    const QString url = servidor.Url, ca = servidor.Ca;
     int resultado = 0;
     {
         TServidorTeste controle(url, ca);
@@ -288,8 +277,6 @@ int CacheDeRelacoes(int AMembros) {
         if (porMembro >= 400)
             resultado = 1;
     }
-    servidor.terminate();
-    servidor.waitForFinished(30000);
     return resultado;
 }
 

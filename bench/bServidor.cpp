@@ -2,6 +2,7 @@
 // a prefix search and a 1000-row page over 100,000 members. Loopback only; prints figures.
 //   bench_servidor [membros]
 
+#include "bench/uBancada.h"
 #include "tests/server/apoio/uServidorTeste.h"
 
 #include <QCoreApplication>
@@ -72,23 +73,10 @@ std::string Nome(std::mt19937& AGerador) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int membros = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const QString programa = QStringLiteral(TARVELIM_BINARIOS "/server/zuvi-local");
-
-    QTemporaryDir pasta;
-    const QString dados = pasta.filePath("dados"), porta = pasta.filePath("porta");
-    if (QProcess::execute(programa, {"init", "--dados", dados}) != 0)
+    TServidorBancada servidor;
+    if (!servidor.Pronto())
         return 1;
-    QProcess servidor;
-    servidor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    servidor.start(programa, {"serve", "--dados", dados, "--testes", "--porta", "0",
-                              "--arquivo-porta", porta});
-    for (int i = 0; i < 400 && !QFile::exists(porta); ++i)
-        QThread::msleep(25);
-    QFile f(porta);
-    if (!f.open(QIODevice::ReadOnly))
-        return 1;
-    const QString url = "https://127.0.0.1:" + QString::fromUtf8(f.readAll()).trimmed();
-    const QString ca = dados + "/ca.pem";
+    const QString url = servidor.Url, ca = servidor.Ca;
 
     TServidorTeste cliente(url, ca);
     TTenantTeste t = cliente.NovoTenant();
@@ -211,7 +199,5 @@ int main(int argc, char** argv) {
             }));
     std::printf("\n(linhas na página por nome: %zu)\n", linhasPagina);
 
-    servidor.terminate();
-    servidor.waitForFinished(30000);
     return 0;
 }

@@ -1,0 +1,129 @@
+#pragma once
+
+// What the benchmarks share: a private local backend, the search entries of many members as the
+// member save writes them, and the median / p95 / maximum of a series of times.
+
+#include "backend/uJson.h"
+#include "tests/server/apoio/uServidorTeste.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+// zuvi-local on a fresh data folder ("serve --testes" on a free loopback port); stopped with the
+// object.
+class TServidorBancada {
+public:
+    TServidorBancada() {
+        const QString programa = QStringLiteral(TARVELIM_BINARIOS "/server/zuvi-local");
+        const QString dados = FPasta.filePath("dados"), porta = FPasta.filePath("porta");
+        if (QProcess::execute(programa, {"init", "--dados", dados}) != 0)
+            return;
+        FProcesso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FProcesso.start(programa, {"serve", "--dados", dados, "--testes", "--porta", "0",
+                                   "--arquivo-porta", porta});
+        for (int i = 0; i < 400 && !QFile::exists(porta); ++i)
+            QThread::msleep(25);
+        QFile arquivo(porta);
+        if (!arquivo.open(QIODevice::ReadOnly))
+            return;
+        Url = "https://127.0.0.1:" + QString::fromUtf8(arquivo.readAll()).trimmed();
+        Ca = dados + "/ca.pem";
+    }
+    ~TServidorBancada() {
+        FProcesso.terminate();
+        FProcesso.waitForFinished(30000);
+    }
+    TServidorBancada(const TServidorBancada&) = delete;
+    TServidorBancada& operator=(const TServidorBancada&) = delete;
+
+    bool Pronto() const { return !Url.isEmpty(); }
+
+    QString Url, Ca;
+
+private:
+    QTemporaryDir FPasta;
+    QProcess FProcesso;
+};
+
+struct TMedida {
+    double Mediana, P95, Maximo;
+};
+
+inline TMedida Resumir(std::vector<double> AValores) {
+    std::sort(AValores.begin(), AValores.end());
+    return {AValores[AValores.size() / 2],
+            AValores[std::min(AValores.size() - 1, AValores.size() * 95 / 100)], AValores.back()};
+}
+
+inline void Mostrar(const char* ANome, const TMedida& AMedida, std::size_t AVezes) {
+    std::printf("%-48s mediana %7.2f ms   p95 %7.2f ms   máx %7.2f ms   (%zu vezes)\n", ANome,
+                AMedida.Mediana, AMedida.P95, AMedida.Maximo, AVezes);
+}
+
+// A folded name ("maria silva souza") drawn from common first names and surnames.
+inline std::string NomeSorteado(std::mt19937& AGerador) {
+    static const char* nomes[] = {"maria",  "jose",   "ana",   "joao",     "antonio",   "francisca",
+                                  "carlos", "paulo",  "lucia", "raimundo", "sebastiao", "rita",
+                                  "pedro",  "marcos", "luzia", "benedito", "teresa",    "manoel"};
+    static const char* sobrenomes[] = {"silva",     "santos",  "oliveira",   "souza",
+                                       "lima",      "pereira", "costa",      "ferreira",
+                                       "rodrigues", "almeida", "nascimento", "carvalho",
+                                       "araujo",    "ribeiro", "barbosa",    "cardoso"};
+    std::uniform_int_distribution<int> n(0, 17), s(0, 15);
+    return std::string(nomes[n(AGerador)]) + " " + sobrenomes[s(AGerador)] + " " +
+           sobrenomes[s(AGerador)];
+}
+
+inline TJson PartesDoNome(const std::string& ANome) {
+    TJson partes = TJson::array();
+    std::size_t inicio = 0;
+    while (inicio < ANome.size()) {
+        const std::size_t fim = std::min(ANome.find(' ', inicio), ANome.size());
+        partes.push_back(ANome.substr(inicio, fim - inicio));
+        inicio = fim + 1;
+    }
+    return partes;
+}
+
+// AMembros search entries with the fields the member list reads, 500 per commit; false (with a
+// line on stderr) when the backend refuses one.
+inline bool CarregarBuscas(TServidorTeste& AServidor, const TTenantTeste& ATenant,
+                           const std::string& AAcesso, int AMembros) {
+    const std::string indice = ATenant.Caminho("search_index_representados").toStdString();
+    std::mt19937 gerador(7);
+    for (int feitos = 0; feitos < AMembros;) {
+        TJson escritas = TJson::array();
+        for (int k = 0; k < 500 && feitos < AMembros; ++k, ++feitos) {
+            char id[24];
+            std::snprintf(id, sizeof id, "s%07d", feitos);
+            const std::string nome = NomeSorteado(gerador);
+            const std::string cpf = std::to_string(10000000000LL + feitos * 7919LL);
+            escritas.push_back({{"tipo", "set"},
+                                {"caminho", indice + "/" + id},
+                                {"dados",
+                                 {{"nomeBusca", nome},
+                                  {"nomeParts", PartesDoNome(nome)},
+                                  {"cpfDigits", cpf},
+                                  {"statusMatricula", "Ativo"},
+                                  {"nome", nome},
+                                  {"cpf", cpf},
+                                  {"matricula", std::to_string(feitos + 1)}}}});
+        }
+        const TRespostaTeste r =
+            AServidor.Post("/v1/store/commit", {{"escritas", escritas}}, AAcesso);
+        if (r.Status != 200) {
+            std::fprintf(stderr, "carga: %d %s\n", r.Status, r.Corpo.substr(0, 300).c_str());
+            return false;
+        }
+    }
+    return true;
+}

@@ -450,7 +450,7 @@ void TGerador::GravarSocios() {
         Documento("representados/" + s.id, std::move(d));
         Documento("search_index_representados/" + s.id, std::move(e));
         if (s.foto)
-            FDemo.objetos.push_back(
+            FDemo.Objetos.push_back(
                 {"fotos/" + s.id + ".png", "image/png", FotoSocio(R, s.mulher)});
     }
 }
@@ -459,10 +459,10 @@ void TGerador::GravarSocios() {
 void TGerador::GravarEntidade() {
     TMomento fundacao{QDate(FHoje.year() - 2, 1, 10), 9, 12, 0, 0};
     string presidente = "Raimundo Nonato Pantoja";
-    TJson t = {{"nome", FDemo.nome},
-               {"name", FDemo.nome},
-               {"codigoAcesso", FDemo.codigo},
-               {"accessCode", FDemo.codigo},
+    TJson t = {{"nome", FDemo.Nome},
+               {"name", FDemo.Nome},
+               {"codigoAcesso", FDemo.Codigo},
+               {"accessCode", FDemo.Codigo},
                {"municipio_ibge_padrao", "1501709"},
                {"createdAt", Carimbo(fundacao)}};
     Documento("", std::move(t));
@@ -492,7 +492,7 @@ void TGerador::GravarEntidade() {
                {"LOGO_URL", "{{URL:configuracoes/logo.png}}"},
                {"updatedAt", Carimbo(alterado)}};
     Documento("settings/configuracoes", std::move(c));
-    FDemo.objetos.push_back({"configuracoes/logo.png", "image/png", Logotipo()});
+    FDemo.Objetos.push_back({"configuracoes/logo.png", "image/png", Logotipo()});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -541,9 +541,9 @@ void TGerador::GravarRecursos() {
 void TGerador::GravarModelos() {
     string publicado = HoraLocal({FHoje.addDays(-300), 14, 0, 0, 0});
     string revisado = HoraLocal({FHoje.addDays(-45), 11, 20, 5, 250});
-    FDemo.oficiais.push_back({"grafica_oficiais/carteirinha_padrao",
+    FDemo.Oficiais.push_back({"grafica_oficiais/carteirinha_padrao",
                               Carteirinha(R, "", "Carteirinha padrão", 1, publicado, "")});
-    FDemo.oficiais.push_back(
+    FDemo.Oficiais.push_back(
         {"grafica_oficiais/ficha_matricula_padrao", Ficha(R, "", 2, revisado)});
 
     // The office's own card with a background picture, and its copy of the official form
@@ -551,17 +551,17 @@ void TGerador::GravarModelos() {
     string fundo = "grafica/fundos/" + [&] {
         return FHoje.addDays(-120).toString(QStringLiteral("yyyyMMdd")).toStdString() + "093012481";
     }() + "_fundo_carteirinha.png";
-    FDemo.objetos.push_back({fundo, "image/png", FundoCarteirinha()});
+    FDemo.Objetos.push_back({fundo, "image/png", FundoCarteirinha()});
     string criado = HoraLocal({FHoje.addDays(-120), 9, 30, 12, 481});
     string idProprio = R.Id();
-    FDemo.documentos.push_back(
+    FDemo.Documentos.push_back(
         {"templates_grafica/" + idProprio,
          Carteirinha(R, FTenant, "Carteirinha da associação", 1, criado, "{{URL:" + fundo + "}}")});
     TJson copia = Ficha(R, FTenant, 1, HoraLocal({FHoje.addDays(-200), 16, 2, 44, 10}));
     copia["nome"] = "Ficha de matrícula (associação)";
     copia["baseOficialId"] = "ficha_matricula_padrao";
     copia["baseOficialVersao"] = 1;
-    FDemo.documentos.push_back({"templates_grafica/ficha_matricula_padrao", std::move(copia)});
+    FDemo.Documentos.push_back({"templates_grafica/ficha_matricula_padrao", std::move(copia)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -580,26 +580,26 @@ void TGerador::GravarUsuarios() {
                                {"estagiario", "Vítor Hugo Serrão", "consulta", false}};
     for (const TPessoa& p : pessoas) {
         TUsuarioDemo u;
-        u.login = p.login;
-        u.nome = p.nome;
-        u.perfil = p.perfil;
-        u.permissoes = zuvi::PermissoesPadrao(p.perfil);
+        u.Login = p.login;
+        u.Nome = p.nome;
+        u.Perfil = p.perfil;
+        u.Permissoes = zuvi::PermissoesPadrao(p.perfil);
         // The treasurer is an operator who may also receive fees: an individual choice.
-        if (u.login == "tesouraria")
-            u.permissoes.insert(u.permissoes.begin() + 3, "mensalidades.editar");
-        u.senha = zuvi::TContas::GerarSenha();
-        u.ativo = p.ativo;
-        FDemo.usuarios.push_back(std::move(u));
+        if (u.Login == "tesouraria")
+            u.Permissoes.insert(u.Permissoes.begin() + 3, "mensalidades.editar");
+        u.Senha = zuvi::TContas::GerarSenha();
+        u.Ativo = p.ativo;
+        FDemo.Usuarios.push_back(std::move(u));
     }
-    FDemo.loginGestao = "admin";
+    FDemo.LoginGestao = "admin";
 }
 
 // ---------------------------------------------------------------------------------------------
 TDemo TGerador::Gerar() {
-    FDemo.nome = "Associação de Pescadores e Agricultores de Bragança";
-    FDemo.codigo = "DEMO";
+    FDemo.Nome = "Associação de Pescadores e Agricultores de Bragança";
+    FDemo.Codigo = "DEMO";
     FTenant = "demo" + R.Id().substr(0, 16);
-    FDemo.tenantId = FTenant;
+    FDemo.TenantId = FTenant;
     GerarSocios();
     GerarMeses();
     GerarTaxas();
@@ -617,7 +617,7 @@ TDemo TGerador::Gerar() {
 } // namespace zuvi::demo
 
 TDemo GerarDemo(unsigned ASemente, TDataDemo AHoje) {
-    const QDate hoje(AHoje.ano, AHoje.mes, AHoje.dia);
+    const QDate hoje(AHoje.Ano, AHoje.Mes, AHoje.Dia);
     if (!hoje.isValid())
         throw std::invalid_argument("data de referência inválida");
     return zuvi::demo::TGerador(ASemente, hoje).Gerar();

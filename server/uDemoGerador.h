@@ -95,7 +95,7 @@ private:
         return FHoje < d ? FHoje : d;
     }
     void Documento(const std::string& ACaminho, TJson ADados) {
-        FDemo.documentos.push_back({ACaminho, std::move(ADados)});
+        FDemo.Documentos.push_back({ACaminho, std::move(ADados)});
     }
     void Comuns(TJson& ADoc, const std::string& AId, const std::string& ASocioId,
                 const TMomento& AQuando) {

@@ -54,20 +54,20 @@ int main(int argc, char** argv) {
 
     const TDemo demo = GerarDemo(7, TDataDemo{2025, 3, 5});
     std::map<std::string, std::string> objetos;
-    for (const TObjetoDemo& o : demo.objetos)
-        objetos[o.caminho] = o.bytes;
+    for (const TObjetoDemo& o : demo.Objetos)
+        objetos[o.Caminho] = o.Bytes;
     QString cartao;
     TJson socio;
     TJson configuracoes;
-    for (const TDocumentoDemo& d : demo.documentos) {
-        if (d.caminho.rfind("templates_grafica/", 0) == 0 &&
-            JsonTexto(d.dados, "tipo") == QLatin1String("carteirinha"))
-            cartao = QString::fromStdString(d.dados.dump());
-        if (d.caminho.rfind("representados/", 0) == 0 && socio.is_null() &&
-            !JsonTexto(d.dados, "fotoPerfil").isEmpty())
-            socio = d.dados;
-        if (d.caminho == "settings/configuracoes")
-            configuracoes = d.dados;
+    for (const TDocumentoDemo& d : demo.Documentos) {
+        if (d.Caminho.rfind("templates_grafica/", 0) == 0 &&
+            JsonTexto(d.Dados, "tipo") == QLatin1String("carteirinha"))
+            cartao = QString::fromStdString(d.Dados.dump());
+        if (d.Caminho.rfind("representados/", 0) == 0 && socio.is_null() &&
+            !JsonTexto(d.Dados, "fotoPerfil").isEmpty())
+            socio = d.Dados;
+        if (d.Caminho == "settings/configuracoes")
+            configuracoes = d.Dados;
     }
     TEntidade entidade;
     entidade.Nome = JsonTexto(configuracoes, "EMPRESA");

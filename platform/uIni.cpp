@@ -62,11 +62,11 @@ TIni TIni::DoTexto(const QByteArray& ATexto) {
             continue;
         const QString chave = linha.left(igual).trimmed();
         const QString valor = linha.mid(igual + 1).trimmed();
-        auto& pares = ini.FSecoes[atual].pares;
+        auto& pares = ini.FSecoes[atual].Pares;
         auto par = std::find_if(pares.begin(), pares.end(),
-                                [&](const TPar& AP) { return Iguais(AP.chave, chave); });
+                                [&](const TPar& AP) { return Iguais(AP.Chave, chave); });
         if (par != pares.end())
-            par->valor = valor;
+            par->Valor = valor;
         else
             pares.push_back({chave, valor});
     }
@@ -76,7 +76,7 @@ TIni TIni::DoTexto(const QByteArray& ATexto) {
 qsizetype TIni::IndiceDaSecao(const QString& ANome) const {
     const QString nome = ANome.trimmed();
     for (qsizetype i = 0; i < qsizetype(FSecoes.size()); ++i)
-        if (Iguais(FSecoes[i].nome, nome))
+        if (Iguais(FSecoes[i].Nome, nome))
             return i;
     return -1;
 }
@@ -94,15 +94,15 @@ const TIni::TPar* TIni::Par(const QString& ASecao, const QString& AChave) const 
     if (indice < 0)
         return nullptr;
     const QString chave = AChave.trimmed();
-    for (const TPar& par : FSecoes[indice].pares)
-        if (Iguais(par.chave, chave))
+    for (const TPar& par : FSecoes[indice].Pares)
+        if (Iguais(par.Chave, chave))
             return &par;
     return nullptr;
 }
 
 QString TIni::Ler(const QString& ASecao, const QString& AChave, const QString& APadrao) const {
     const TPar* par = Par(ASecao, AChave);
-    return par ? par->valor : APadrao;
+    return par ? par->Valor : APadrao;
 }
 
 bool TIni::Tem(const QString& ASecao, const QString& AChave) const {
@@ -115,12 +115,12 @@ void TIni::Gravar(const QString& ASecao, const QString& AChave, const QString& A
         return;
     TSecao& secao = SecaoParaGravar(ASecao);
     const QString valor = UmaLinha(AValor);
-    for (TPar& par : secao.pares)
-        if (Iguais(par.chave, chave)) {
-            par.valor = valor;
+    for (TPar& par : secao.Pares)
+        if (Iguais(par.Chave, chave)) {
+            par.Valor = valor;
             return;
         }
-    secao.pares.push_back({chave, valor});
+    secao.Pares.push_back({chave, valor});
 }
 
 void TIni::Apagar(const QString& ASecao, const QString& AChave) {
@@ -128,18 +128,18 @@ void TIni::Apagar(const QString& ASecao, const QString& AChave) {
     if (indice < 0)
         return;
     const QString chave = AChave.trimmed();
-    std::erase_if(FSecoes[indice].pares, [&](const TPar& AP) { return Iguais(AP.chave, chave); });
+    std::erase_if(FSecoes[indice].Pares, [&](const TPar& AP) { return Iguais(AP.Chave, chave); });
 }
 
 void TIni::ApagarSecao(const QString& ASecao) {
     const QString nome = ASecao.trimmed();
-    std::erase_if(FSecoes, [&](const TSecao& AS) { return Iguais(AS.nome, nome); });
+    std::erase_if(FSecoes, [&](const TSecao& AS) { return Iguais(AS.Nome, nome); });
 }
 
 QStringList TIni::Secoes() const {
     QStringList nomes;
     for (const TSecao& secao : FSecoes)
-        nomes << secao.nome;
+        nomes << secao.Nome;
     return nomes;
 }
 
@@ -147,8 +147,8 @@ QStringList TIni::Chaves(const QString& ASecao) const {
     QStringList chaves;
     const qsizetype indice = IndiceDaSecao(ASecao);
     if (indice >= 0)
-        for (const TPar& par : FSecoes[indice].pares)
-            chaves << par.chave;
+        for (const TPar& par : FSecoes[indice].Pares)
+            chaves << par.Chave;
     return chaves;
 }
 
@@ -157,9 +157,9 @@ QByteArray TIni::Texto() const {
     for (const TSecao& secao : FSecoes) {
         if (!texto.isEmpty())
             texto += QLatin1Char('\n');
-        texto += QLatin1Char('[') + secao.nome + QStringLiteral("]\n");
-        for (const TPar& par : secao.pares)
-            texto += par.chave + QLatin1Char('=') + par.valor + QLatin1Char('\n');
+        texto += QLatin1Char('[') + secao.Nome + QStringLiteral("]\n");
+        for (const TPar& par : secao.Pares)
+            texto += par.Chave + QLatin1Char('=') + par.Valor + QLatin1Char('\n');
     }
     return texto.toUtf8();
 }

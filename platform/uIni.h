@@ -37,12 +37,12 @@ public:
 
 private:
     struct TPar {
-        QString chave;
-        QString valor;
+        QString Chave;
+        QString Valor;
     };
     struct TSecao {
-        QString nome;
-        std::vector<TPar> pares;
+        QString Nome;
+        std::vector<TPar> Pares;
     };
     qsizetype IndiceDaSecao(const QString& ANome) const;
     TSecao& SecaoParaGravar(const QString& ANome);

@@ -149,23 +149,23 @@ void TGerador::GerarSocios() {
     const int quantos = 300;
     for (int i = 0; i < quantos; ++i) {
         TSocioGerado s;
-        s.id = R.Id();
-        s.mulher = R.Chance(48);
+        s.Id = R.Id();
+        s.Mulher = R.Chance(48);
         do {
-            string nome = s.mulher ? R.Um(CNomesF) : R.Um(CNomesM);
+            string nome = s.Mulher ? R.Um(CNomesF) : R.Um(CNomesM);
             if (R.Chance(20))
-                nome += string(" ") + (s.mulher ? R.Um(CNomesF) : R.Um(CNomesM));
+                nome += string(" ") + (s.Mulher ? R.Um(CNomesF) : R.Um(CNomesM));
             // The mother's family name, then the father's.
-            s.familiaMae = R.Chance(30) ? R.Um(CFamiliasCompostas) : R.Um(CSobrenomes);
-            s.familiaPai = R.Um(CSobrenomes);
-            s.nome = nome + " " + s.familiaMae + " " + s.familiaPai;
-        } while (!nomes.insert(s.nome).second);
-        s.busca = Busca(s.nome);
+            s.FamiliaMae = R.Chance(30) ? R.Um(CFamiliasCompostas) : R.Um(CSobrenomes);
+            s.FamiliaPai = R.Um(CSobrenomes);
+            s.Nome = nome + " " + s.FamiliaMae + " " + s.FamiliaPai;
+        } while (!nomes.insert(s.Nome).second);
+        s.Busca = Busca(s.Nome);
         do
-            s.cpfDigitos = NovoCpf(R);
-        while (!cpfs.insert(s.cpfDigitos).second);
-        s.cpf = Std(MascararCpf(Q(s.cpfDigitos)));
-        s.sexo = s.mulher ? "Feminino" : "Masculino";
+            s.CpfDigitos = NovoCpf(R);
+        while (!cpfs.insert(s.CpfDigitos).second);
+        s.Cpf = Std(MascararCpf(Q(s.CpfDigitos)));
+        s.Sexo = s.Mulher ? "Feminino" : "Masculino";
 
         // Ages 18 to 80; some birthdays fall in the current month and some members are just
         // around the retirement age, so the relations have something to show.
@@ -179,37 +179,37 @@ void TGerador::GerarSocios() {
         }
         QDate nasc(ano, mes, dia);
         if (i % 20 == 3 || i % 20 == 13) {
-            int alvo = s.mulher ? 55 : 60;
+            int alvo = s.Mulher ? 55 : 60;
             QDate aniversario = FHoje.addDays(R.Entre(-40, 25));
             // A 29 February birthday is moved to the 28th whatever the year.
             bool bissexto = aniversario.month() == 2 && aniversario.day() == 29;
             nasc = QDate(aniversario.year() - alvo, aniversario.month(),
                          bissexto ? 28 : aniversario.day());
         }
-        s.nasc = nasc;
+        s.Nasc = nasc;
 
         int desdeAnos = std::min(IdadeEm(nasc, FHoje) - 16, 28);
         if (R.Chance(15))
-            s.matricula = FHoje.addDays(-R.Entre(20, 500));
+            s.Matricula = FHoje.addDays(-R.Entre(20, 500));
         else
-            s.matricula = FHoje.addDays(-R.Entre(540, std::max(541, desdeAnos * 365)));
+            s.Matricula = FHoje.addDays(-R.Entre(540, std::max(541, desdeAnos * 365)));
 
-        s.pescador = !R.Chance(22);
+        s.Pescador = !R.Chance(22);
         int st = R.Entre(1, 100);
-        s.status = st <= 88 ? "Ativo" : st <= 91 ? "Suspenso" : st <= 96 ? "Cancelado" : "Falecido";
+        s.Status = st <= 88 ? "Ativo" : st <= 91 ? "Suspenso" : st <= 96 ? "Cancelado" : "Falecido";
         int sr = R.Entre(1, 100);
-        if (!s.pescador)
-            s.situacaoRgp = sr <= 70 ? "" : "Não informado";
+        if (!s.Pescador)
+            s.SituacaoRgp = sr <= 70 ? "" : "Não informado";
         else
-            s.situacaoRgp = sr <= 60   ? "Ativo"
+            s.SituacaoRgp = sr <= 60   ? "Ativo"
                             : sr <= 75 ? "Pendente"
                             : sr <= 80 ? "Suspenso"
                             : sr <= 83 ? "Cancelado"
                             : sr <= 88 ? "Não informado"
                                        : "";
-        s.rgp = s.pescador ? "PA" + R.Digitos(9) : "";
-        s.foto = R.Chance(22);
-        s.apelido = R.Chance(30) ? (s.mulher ? R.Um(CApelidosF) : R.Um(CApelidosM)) : "";
+        s.Rgp = s.Pescador ? "PA" + R.Digitos(9) : "";
+        s.Foto = R.Chance(22);
+        s.Apelido = R.Chance(30) ? (s.Mulher ? R.Um(CApelidosF) : R.Um(CApelidosM)) : "";
         FSocios.push_back(std::move(s));
     }
     // Registration numbers follow the registration dates, as the office handed them out.
@@ -217,9 +217,9 @@ void TGerador::GerarSocios() {
     for (std::size_t i = 0; i < ordem.size(); ++i)
         ordem[i] = static_cast<int>(i);
     std::stable_sort(ordem.begin(), ordem.end(),
-                     [&](int a, int b) { return FSocios[a].matricula < FSocios[b].matricula; });
+                     [&](int a, int b) { return FSocios[a].Matricula < FSocios[b].Matricula; });
     for (std::size_t k = 0; k < ordem.size(); ++k)
-        FSocios[ordem[k]].numeroMatricula = static_cast<int>(k + 1);
+        FSocios[ordem[k]].NumeroMatricula = static_cast<int>(k + 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -242,19 +242,19 @@ void TGerador::GravarSocios() {
     std::set<string> matriculas;
 
     for (TSocioGerado& s : FSocios) {
-        s.criado = s.matricula < migracao.dia ? migracao : Momento(s.matricula);
-        s.criado.ms = R.Entre(0, 999);
-        if (Antes(s.alterado, s.criado))
-            s.alterado = s.criado;
+        s.Criado = s.Matricula < migracao.Dia ? migracao : Momento(s.Matricula);
+        s.Criado.Milissegundo = R.Entre(0, 999);
+        if (Antes(s.Alterado, s.Criado))
+            s.Alterado = s.Criado;
 
-        s.bairro = R.Um(CBairros);
-        s.celular = Celular(R);
+        s.Bairro = R.Um(CBairros);
+        s.Celular = Celular(R);
         bool casado = false;
         string estadoCivil = R.Um(CEstadosCivis);
-        if (IdadeEm(s.nasc, FHoje) < 22)
+        if (IdadeEm(s.Nasc, FHoje) < 22)
             estadoCivil = "Solteiro(a)";
         casado = estadoCivil == "Casado(a)" || estadoCivil == "União estável";
-        const string sobrenome = s.familiaPai;
+        const string sobrenome = s.FamiliaPai;
         // Another family name than the one given, so no one is called "Silva Silva".
         auto outra = [&](const string& AFamilia) {
             string f;
@@ -263,36 +263,36 @@ void TGerador::GravarSocios() {
             while (f == AFamilia);
             return f;
         };
-        s.mae = string(R.Um(CNomesF)) + " " + outra(s.familiaMae) + " " + s.familiaMae;
-        s.pai =
+        s.Mae = string(R.Um(CNomesF)) + " " + outra(s.FamiliaMae) + " " + s.FamiliaMae;
+        s.Pai =
             R.Chance(90) ? string(R.Um(CNomesM)) + " " + outra(sobrenome) + " " + sobrenome : "";
         if (casado) {
             string familia = R.Um(CSobrenomes);
-            s.conjuge = string(s.mulher ? R.Um(CNomesM) : R.Um(CNomesF)) + " " + outra(familia) +
+            s.Conjuge = string(s.Mulher ? R.Um(CNomesM) : R.Um(CNomesF)) + " " + outra(familia) +
                         " " + familia;
         }
-        s.email = R.Chance(18)
-                      ? Busca(s.nome.substr(0, s.nome.find(' '))) + "." + Busca(sobrenome) +
+        s.Email = R.Chance(18)
+                      ? Busca(s.Nome.substr(0, s.Nome.find(' '))) + "." + Busca(sobrenome) +
                             std::to_string(R.Entre(1, 99)) + "@email.example"
                       : "";
 
         TJson d = TJson::object();
         // Identificação
-        d["nome"] = s.nome;
-        d["cpf"] = s.cpf;
-        d["nascimento"] = Iso(s.nasc);
-        d["sexo"] = s.sexo;
+        d["nome"] = s.Nome;
+        d["cpf"] = s.Cpf;
+        d["nascimento"] = Iso(s.Nasc);
+        d["sexo"] = s.Sexo;
         d["racaCor"] = R.Um(racas);
         d["estadoCivil"] = estadoCivil;
         d["naturalidade"] = R.Um(CNaturalidades);
         d["nacionalidade"] = "Brasileiro";
-        d["apelido"] = s.apelido;
+        d["apelido"] = s.Apelido;
         d["senha"] = "";
         // Matrícula e vínculo
-        d["matricula"] = Quatro(s.numeroMatricula);
-        d["dataMatricula"] = Iso(s.matricula);
-        d["statusMatricula"] = s.status;
-        d["categoriaSocio"] = s.pescador ? (R.Chance(95) ? "Pescador artesanal" : "Quilombola")
+        d["matricula"] = Quatro(s.NumeroMatricula);
+        d["dataMatricula"] = Iso(s.Matricula);
+        d["statusMatricula"] = s.Status;
+        d["categoriaSocio"] = s.Pescador ? (R.Chance(95) ? "Pescador artesanal" : "Quilombola")
                                          : "Agricultor familiar";
         d["validadeCarteirinha"] = Iso(QDate(FHoje.year() + (R.Chance(60) ? 1 : 0), 12, 31));
         d["coordenador"] = R.Um(coordenadores);
@@ -307,30 +307,30 @@ void TGerador::GravarSocios() {
         d["endereco"] = R.Um(CRuas);
         d["numero"] = R.Chance(8) ? "S/N" : std::to_string(R.Entre(1, 1800));
         d["complemento"] = R.Chance(15) ? (R.Chance(50) ? "Casa" : "Próximo à igreja") : "";
-        d["bairro"] = s.bairro;
+        d["bairro"] = s.Bairro;
         d["cidade"] = "Bragança";
         d["uf"] = "PA";
         d["codigoIbge"] = "1501709";
-        d["celular"] = s.celular;
+        d["celular"] = s.Celular;
         d["telefone"] = R.Chance(8) ? "(91) 3425-" + R.Digitos(4) : "";
-        d["email"] = s.email;
-        d["autorizaEmailZuvi"] = s.email.empty() ? "" : (R.Chance(70) ? "Sim" : "Não");
+        d["email"] = s.Email;
+        d["autorizaEmailZuvi"] = s.Email.empty() ? "" : (R.Chance(70) ? "Sim" : "Não");
         // Filiação e família
-        d["pai"] = s.pai;
-        d["mae"] = s.mae;
-        d["conjuge"] = s.conjuge;
-        int maxFilhos = std::clamp(IdadeEm(s.nasc, FHoje) - 18, 0, 6);
+        d["pai"] = s.Pai;
+        d["mae"] = s.Mae;
+        d["conjuge"] = s.Conjuge;
+        int maxFilhos = std::clamp(IdadeEm(s.Nasc, FHoje) - 18, 0, 6);
         int filhos = R.Entre(0, std::min(maxFilhos, R.Chance(50) ? 3 : 6));
         d["filhos"] = std::to_string(filhos);
         std::set<string> daFamilia;
-        const int idade = IdadeEm(s.nasc, FHoje);
+        const int idade = IdadeEm(s.Nasc, FHoje);
         for (int f = 0; f < 6; ++f) {
             string l(1, static_cast<char>('A' + f));
             if (f < filhos) {
                 string filho;
                 do
                     filho = string(R.Chance(50) ? R.Um(CNomesF) : R.Um(CNomesM)) + " " +
-                            s.familiaMae + " " + sobrenome;
+                            s.FamiliaMae + " " + sobrenome;
                 while (!daFamilia.insert(filho).second);
                 d["filho" + l] = filho;
                 d["idade" + l] = R.Entre(std::max(0, idade - 45), std::max(0, idade - 18));
@@ -340,7 +340,7 @@ void TGerador::GravarSocios() {
             }
         }
         // Financeiro e observações
-        d["debitoAtual"] = ValorJson(s.debitoAtual);
+        d["debitoAtual"] = ValorJson(s.DebitoAtual);
         d["observacao"] = R.Chance(10) ? "Mora na comunidade desde criança; atualizar RG." : "";
         // Ficha de inscrição (pesca)
         d["pontoReferencia"] = R.Chance(40) ? "Perto da escola da comunidade" : "";
@@ -348,27 +348,27 @@ void TGerador::GravarSocios() {
                                                 " e " + R.Um(CNomesF) + " " + R.Um(CSobrenomes)
                                           : "";
         d["categoriaTrabalhador"] = "Segurado especial";
-        bool barco = s.pescador && R.Chance(35);
-        d["formaOcupacao"] = s.pescador ? (barco ? "Pescador artesanal com embarcação"
+        bool barco = s.Pescador && R.Chance(35);
+        d["formaOcupacao"] = s.Pescador ? (barco ? "Pescador artesanal com embarcação"
                                                  : "Pescador artesanal sem embarcação")
                                         : (R.Chance(60) ? "Proprietário" : "Posseiro");
         d["parentesco"] = titular ? "" : (casado ? "Cônjuge ou companheiro(a)" : "Filho(a)");
         d["proprietarioAtividade"] = "";
         d["areaArqueacao"] = barco ? "Arqueação bruta 2,5" : "";
         d["descricaoAtividade"] =
-            s.pescador ? R.Um(descricoes) : "Roça de mandioca e feijão em área da família.";
+            s.Pescador ? R.Um(descricoes) : "Roça de mandioca e feijão em área da família.";
         d["destinoProducao"] =
-            s.pescador ? R.Um(destinos) : "Farinha para o consumo e venda na feira.";
+            s.Pescador ? R.Um(destinos) : "Farinha para o consumo e venda na feira.";
         // Documentos pessoais
         d["rg"] = R.Digitos(7);
         d["orgaoEmissorRg"] = R.Chance(70) ? "PC/PA" : "SSP/PA";
-        d["dataEmissaoRg"] = Iso(s.nasc.addDays(365L * R.Entre(16, 30) + R.Entre(0, 300)));
+        d["dataEmissaoRg"] = Iso(s.Nasc.addDays(365L * R.Entre(16, 30) + R.Entre(0, 300)));
         d["ufEmissaoRg"] = "PA";
         d["tituloEleitoral"] = R.Digitos(12);
         // Documentos de trabalho
         string pis = NovoPis(R);
         d["pis"] = pis;
-        d["dataPis"] = R.Chance(50) ? Iso(s.nasc.addDays(365L * 18 + R.Entre(0, 900))) : "";
+        d["dataPis"] = R.Chance(50) ? Iso(s.Nasc.addDays(365L * 18 + R.Entre(0, 900))) : "";
         d["nis"] = pis;
         d["nit"] = pis.substr(0, 3) + "." + pis.substr(3, 5) + "." + pis.substr(8, 2) + "-" +
                    pis.substr(10, 1);
@@ -378,42 +378,42 @@ void TGerador::GravarSocios() {
         d["cei"] = "";
         d["caepf"] = "";
         // Registro de pesca (RGP)
-        QDate dataRgp = s.matricula.addDays(-R.Entre(30, 2000));
-        d["rgp"] = s.rgp;
-        d["primeiroRgp"] = s.rgp.empty() ? "" : (R.Chance(80) ? s.rgp : "PA" + R.Digitos(9));
-        d["dataRgp"] = s.rgp.empty() ? "" : Iso(dataRgp);
-        d["situacaoRgp"] = s.situacaoRgp;
-        bool pedido = !s.rgp.empty() && R.Chance(40);
+        QDate dataRgp = s.Matricula.addDays(-R.Entre(30, 2000));
+        d["rgp"] = s.Rgp;
+        d["primeiroRgp"] = s.Rgp.empty() ? "" : (R.Chance(80) ? s.Rgp : "PA" + R.Digitos(9));
+        d["dataRgp"] = s.Rgp.empty() ? "" : Iso(dataRgp);
+        d["situacaoRgp"] = s.SituacaoRgp;
+        bool pedido = !s.Rgp.empty() && R.Chance(40);
         d["rgpDataUltimaSolicitacao"] = pedido ? Iso(FHoje.addDays(-R.Entre(10, 400))) : "";
         d["rgpTipoSolicitacao"] = pedido ? (R.Chance(60) ? "Manutenção" : "Recadastramento") : "";
         d["rgpSituacaoSolicitacao"] = pedido ? (R.Chance(60) ? "Deferida" : "Em análise") : "";
-        d["rgpCategoria"] = s.rgp.empty() ? "" : "Pescador profissional artesanal";
-        d["rgpFormaAtuacao"] = s.rgp.empty() ? "" : (barco ? "Embarcado" : "Desembarcado");
-        d["rgpLocalPesca"] = s.rgp.empty() ? "" : "Estuário do rio Caeté";
-        d["rgpProdutoPesca"] = s.rgp.empty() ? "" : "Peixes e crustáceos";
-        d["rgpMunicipioPescador"] = s.rgp.empty() ? "" : "Bragança";
-        d["rgpUfPescador"] = s.rgp.empty() ? "" : "PA";
+        d["rgpCategoria"] = s.Rgp.empty() ? "" : "Pescador profissional artesanal";
+        d["rgpFormaAtuacao"] = s.Rgp.empty() ? "" : (barco ? "Embarcado" : "Desembarcado");
+        d["rgpLocalPesca"] = s.Rgp.empty() ? "" : "Estuário do rio Caeté";
+        d["rgpProdutoPesca"] = s.Rgp.empty() ? "" : "Peixes e crustáceos";
+        d["rgpMunicipioPescador"] = s.Rgp.empty() ? "" : "Bragança";
+        d["rgpUfPescador"] = s.Rgp.empty() ? "" : "PA";
         // Atividade
-        d["inicioAtividadeRural"] = Iso(s.nasc.addDays(365L * R.Entre(14, 20)));
-        d["atividade"] = s.pescador ? "Pesca artesanal" : "Agricultura familiar";
-        d["areaPesca"] = s.pescador ? "Estuário do rio Caeté e costa de Ajuruteua" : "";
-        d["tipoPesca"] = s.pescador ? (barco ? "Linha e espinhel" : "Rede de emalhar") : "";
+        d["inicioAtividadeRural"] = Iso(s.Nasc.addDays(365L * R.Entre(14, 20)));
+        d["atividade"] = s.Pescador ? "Pesca artesanal" : "Agricultura familiar";
+        d["areaPesca"] = s.Pescador ? "Estuário do rio Caeté e costa de Ajuruteua" : "";
+        d["tipoPesca"] = s.Pescador ? (barco ? "Linha e espinhel" : "Rede de emalhar") : "";
         d["embarcacao"] = barco ? R.Um(CEmbarcacoes) : "";
-        d["caf"] = s.pescador ? "" : "PA" + R.Digitos(12);
-        d["validadeCaf"] = s.pescador ? "" : Iso(QDate(FHoje.year() + 1, R.Entre(1, 12), 1));
+        d["caf"] = s.Pescador ? "" : "PA" + R.Digitos(12);
+        d["validadeCaf"] = s.Pescador ? "" : Iso(QDate(FHoje.year() + 1, R.Entre(1, 12), 1));
         d["ricaf"] = "";
-        d["condicaoTerra"] = s.pescador ? "" : "Terra da família";
-        d["areaExplorada"] = s.pescador ? "" : std::to_string(R.Entre(1, 5)) + " hectares";
-        d["atividadeProdutiva"] = s.pescador ? "" : "Mandioca, feijão e milho";
+        d["condicaoTerra"] = s.Pescador ? "" : "Terra da família";
+        d["areaExplorada"] = s.Pescador ? "" : std::to_string(R.Entre(1, 5)) + " hectares";
+        d["atividadeProdutiva"] = s.Pescador ? "" : "Mandioca, feijão e milho";
         // Benefícios
         d["condicaoTrabalho"] = R.Chance(92) ? "Saudável" : "Doente";
         d["situacaoBeneficio"] = R.Chance(70)   ? "Sem processo"
                                  : R.Chance(50) ? "Concluído deferido"
                                                 : "Enviado";
-        d["beneficiosPretendidos"] = s.pescador ? "Seguro-defeso" : "";
+        d["beneficiosPretendidos"] = s.Pescador ? "Seguro-defeso" : "";
         // Inclusão social
         d["bolsaFamilia"] = R.Chance(45) ? "Sim" : "Não";
-        d["pronaf"] = s.pescador ? "Não informado" : (R.Chance(50) ? "Sim" : "Em análise");
+        d["pronaf"] = s.Pescador ? "Não informado" : (R.Chance(50) ? "Sim" : "Em análise");
         d["habitacaoSocial"] = "Não";
         d["programasSociais"] = "";
         d["nomeComunidadeQuilombola"] =
@@ -422,36 +422,36 @@ void TGerador::GravarSocios() {
         d["povoEtnia"] = "";
         d["terraIndigena"] = "";
         d["cear"] = "";
-        d["fotoPerfil"] = s.foto ? "{{URL:fotos/" + s.id + ".png}}" : "";
+        d["fotoPerfil"] = s.Foto ? "{{URL:fotos/" + s.Id + ".png}}" : "";
         // Written by the mobile app, read by the designer.
-        d["profissao"] = s.pescador ? (s.mulher ? "Pescadora artesanal" : "Pescador artesanal")
-                                    : (s.mulher ? "Agricultora familiar" : "Agricultor familiar");
+        d["profissao"] = s.Pescador ? (s.Mulher ? "Pescadora artesanal" : "Pescador artesanal")
+                                    : (s.Mulher ? "Agricultora familiar" : "Agricultor familiar");
 
         // Saved as the program saves a member (derived keys and search entry), at the member's
         // own time rather than the store's, then the debit update.
-        const TRegistro registro(Formulario(), Q(s.id), d);
+        const TRegistro registro(Formulario(), Q(s.Id), d);
         const TGravacaoSocio gravacao(Q(FTenant), registro);
         const TJson derivados = gravacao.Ficha();
         for (const auto& [chave, valor] : derivados.items())
             JsonTrocar(d, Q(chave), valor);
-        d["updatedAt"] = Carimbo(s.alterado);
-        d["idade"] = IdadeEm(s.nasc, FHoje);
-        d["createdAt"] = Carimbo(s.criado);
-        d["debitoVencido"] = ValorJson(s.debitoVencido);
-        d["statusFinanceiro"] = s.debitoVencido.Positivo() ? "inadimplente"
-                                : s.debitoAtual.Positivo() ? "em_aberto"
+        d["updatedAt"] = Carimbo(s.Alterado);
+        d["idade"] = IdadeEm(s.Nasc, FHoje);
+        d["createdAt"] = Carimbo(s.Criado);
+        d["debitoVencido"] = ValorJson(s.DebitoVencido);
+        d["statusFinanceiro"] = s.DebitoVencido.Positivo() ? "inadimplente"
+                                : s.DebitoAtual.Positivo() ? "em_aberto"
                                                            : "regular";
 
         TJson e = gravacao.Indice();
-        e["updatedAt"] = Carimbo(s.alterado);
-        if (s.foto)
+        e["updatedAt"] = Carimbo(s.Alterado);
+        if (s.Foto)
             e["fotoPerfil"] = d["fotoPerfil"];
 
-        Documento("representados/" + s.id, std::move(d));
-        Documento("search_index_representados/" + s.id, std::move(e));
-        if (s.foto)
-            FDemo.objetos.push_back(
-                {"fotos/" + s.id + ".png", "image/png", FotoSocio(R, s.mulher)});
+        Documento("representados/" + s.Id, std::move(d));
+        Documento("search_index_representados/" + s.Id, std::move(e));
+        if (s.Foto)
+            FDemo.Objetos.push_back(
+                {"fotos/" + s.Id + ".png", "image/png", FotoSocio(R, s.Mulher)});
     }
 }
 
@@ -459,10 +459,10 @@ void TGerador::GravarSocios() {
 void TGerador::GravarEntidade() {
     TMomento fundacao{QDate(FHoje.year() - 2, 1, 10), 9, 12, 0, 0};
     string presidente = "Raimundo Nonato Pantoja";
-    TJson t = {{"nome", FDemo.nome},
-               {"name", FDemo.nome},
-               {"codigoAcesso", FDemo.codigo},
-               {"accessCode", FDemo.codigo},
+    TJson t = {{"nome", FDemo.Nome},
+               {"name", FDemo.Nome},
+               {"codigoAcesso", FDemo.Codigo},
+               {"accessCode", FDemo.Codigo},
                {"municipio_ibge_padrao", "1501709"},
                {"createdAt", Carimbo(fundacao)}};
     Documento("", std::move(t));
@@ -492,7 +492,7 @@ void TGerador::GravarEntidade() {
                {"LOGO_URL", "{{URL:configuracoes/logo.png}}"},
                {"updatedAt", Carimbo(alterado)}};
     Documento("settings/configuracoes", std::move(c));
-    FDemo.objetos.push_back({"configuracoes/logo.png", "image/png", Logotipo()});
+    FDemo.Objetos.push_back({"configuracoes/logo.png", "image/png", Logotipo()});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -508,30 +508,30 @@ void TGerador::GravarRecursos() {
         "O vínculo no CNIS é de outra pessoa com nome parecido; segue cópia dos documentos."};
     int feitos = 0;
     for (const TSocioGerado& s : FSocios) {
-        if (!s.pescador || s.status != "Ativo" || feitos >= 8 || !R.Chance(12))
+        if (!s.Pescador || s.Status != "Ativo" || feitos >= 8 || !R.Chance(12))
             continue;
         int quantos = feitos == 0 ? 2 : 1; // one member appealed twice; the later one counts
         TMomento quando = Momento(FHoje.addDays(-R.Entre(60, 200)));
         for (int k = 0; k < quantos; ++k) {
             string id = R.Id();
             TJson d = {{"documentType", "recurso_administrativo_seguro_defeso"},
-                       {"representadoNome", s.nome},
-                       {"cpf", s.cpf},
+                       {"representadoNome", s.Nome},
+                       {"cpf", s.Cpf},
                        {"protocolo", R.Digitos(10)},
                        {"motivoIndeferimentoTexto", R.Um(motivos)},
                        {"razoesRecurso", R.Um(razoes)},
                        {"updatedAt", Carimbo(quando)}};
-            Comuns(d, id, s.id, quando);
+            Comuns(d, id, s.Id, quando);
             Documento("documentos_emitidos/" + id, std::move(d));
-            quando = Momento(quando.dia.addDays(R.Entre(20, 50)));
+            quando = Momento(quando.Dia.addDays(R.Entre(20, 50)));
         }
         // Other documents issued by the mobile app sit in the same collection.
         string id = R.Id();
         TJson dec = {{"documentType", "declaracao_atividade_pesqueira"},
-                     {"representadoNome", s.nome},
-                     {"cpf", s.cpf},
+                     {"representadoNome", s.Nome},
+                     {"cpf", s.Cpf},
                      {"updatedAt", Carimbo(quando)}};
-        Comuns(dec, id, s.id, quando);
+        Comuns(dec, id, s.Id, quando);
         Documento("documentos_emitidos/" + id, std::move(dec));
         ++feitos;
     }
@@ -541,9 +541,9 @@ void TGerador::GravarRecursos() {
 void TGerador::GravarModelos() {
     string publicado = HoraLocal({FHoje.addDays(-300), 14, 0, 0, 0});
     string revisado = HoraLocal({FHoje.addDays(-45), 11, 20, 5, 250});
-    FDemo.oficiais.push_back({"grafica_oficiais/carteirinha_padrao",
+    FDemo.Oficiais.push_back({"grafica_oficiais/carteirinha_padrao",
                               Carteirinha(R, "", "Carteirinha padrão", 1, publicado, "")});
-    FDemo.oficiais.push_back(
+    FDemo.Oficiais.push_back(
         {"grafica_oficiais/ficha_matricula_padrao", Ficha(R, "", 2, revisado)});
 
     // The office's own card with a background picture, and its copy of the official form
@@ -551,17 +551,17 @@ void TGerador::GravarModelos() {
     string fundo = "grafica/fundos/" + [&] {
         return FHoje.addDays(-120).toString(QStringLiteral("yyyyMMdd")).toStdString() + "093012481";
     }() + "_fundo_carteirinha.png";
-    FDemo.objetos.push_back({fundo, "image/png", FundoCarteirinha()});
+    FDemo.Objetos.push_back({fundo, "image/png", FundoCarteirinha()});
     string criado = HoraLocal({FHoje.addDays(-120), 9, 30, 12, 481});
     string idProprio = R.Id();
-    FDemo.documentos.push_back(
+    FDemo.Documentos.push_back(
         {"templates_grafica/" + idProprio,
          Carteirinha(R, FTenant, "Carteirinha da associação", 1, criado, "{{URL:" + fundo + "}}")});
     TJson copia = Ficha(R, FTenant, 1, HoraLocal({FHoje.addDays(-200), 16, 2, 44, 10}));
     copia["nome"] = "Ficha de matrícula (associação)";
     copia["baseOficialId"] = "ficha_matricula_padrao";
     copia["baseOficialVersao"] = 1;
-    FDemo.documentos.push_back({"templates_grafica/ficha_matricula_padrao", std::move(copia)});
+    FDemo.Documentos.push_back({"templates_grafica/ficha_matricula_padrao", std::move(copia)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -580,26 +580,26 @@ void TGerador::GravarUsuarios() {
                                {"estagiario", "Vítor Hugo Serrão", "consulta", false}};
     for (const TPessoa& p : pessoas) {
         TUsuarioDemo u;
-        u.login = p.login;
-        u.nome = p.nome;
-        u.perfil = p.perfil;
-        u.permissoes = zuvi::PermissoesPadrao(p.perfil);
+        u.Login = p.login;
+        u.Nome = p.nome;
+        u.Perfil = p.perfil;
+        u.Permissoes = zuvi::PermissoesPadrao(p.perfil);
         // The treasurer is an operator who may also receive fees: an individual choice.
-        if (u.login == "tesouraria")
-            u.permissoes.insert(u.permissoes.begin() + 3, "mensalidades.editar");
-        u.senha = zuvi::TContas::GerarSenha();
-        u.ativo = p.ativo;
-        FDemo.usuarios.push_back(std::move(u));
+        if (u.Login == "tesouraria")
+            u.Permissoes.insert(u.Permissoes.begin() + 3, "mensalidades.editar");
+        u.Senha = zuvi::TContas::GerarSenha();
+        u.Ativo = p.ativo;
+        FDemo.Usuarios.push_back(std::move(u));
     }
-    FDemo.loginGestao = "admin";
+    FDemo.LoginGestao = "admin";
 }
 
 // ---------------------------------------------------------------------------------------------
 TDemo TGerador::Gerar() {
-    FDemo.nome = "Associação de Pescadores e Agricultores de Bragança";
-    FDemo.codigo = "DEMO";
+    FDemo.Nome = "Associação de Pescadores e Agricultores de Bragança";
+    FDemo.Codigo = "DEMO";
     FTenant = "demo" + R.Id().substr(0, 16);
-    FDemo.tenantId = FTenant;
+    FDemo.TenantId = FTenant;
     GerarSocios();
     GerarMeses();
     GerarTaxas();
@@ -617,7 +617,7 @@ TDemo TGerador::Gerar() {
 } // namespace zuvi::demo
 
 TDemo GerarDemo(unsigned ASemente, TDataDemo AHoje) {
-    const QDate hoje(AHoje.ano, AHoje.mes, AHoje.dia);
+    const QDate hoje(AHoje.Ano, AHoje.Mes, AHoje.Dia);
     if (!hoje.isValid())
         throw std::invalid_argument("data de referência inválida");
     return zuvi::demo::TGerador(ASemente, hoje).Gerar();

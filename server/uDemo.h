@@ -8,41 +8,41 @@
 #include <string>
 #include <vector>
 
-// A document to write; caminho is relative to tenants/{T}, "" is the tenant document itself.
-// Strings "{{URL:<caminho>}}" inside dados stand for the download address of a stored object.
+// A document to write; Caminho is relative to tenants/{T}, "" is the tenant document itself.
+// Strings "{{URL:<caminho>}}" inside Dados stand for the download address of a stored object.
 struct TDocumentoDemo {
-    std::string caminho;
-    TJson dados;
+    std::string Caminho;
+    TJson Dados;
 };
 
 struct TUsuarioDemo {
-    std::string login, nome, perfil;
-    std::vector<std::string> permissoes;
-    std::string senha;
-    bool ativo;
+    std::string Login, Nome, Perfil;
+    std::vector<std::string> Permissoes;
+    std::string Senha;
+    bool Ativo;
 };
 
-// A storage object; caminho is relative to tenants/{T}.
+// A storage object; Caminho is relative to tenants/{T}.
 struct TObjetoDemo {
-    std::string caminho;
-    std::string tipo;
-    std::string bytes;
+    std::string Caminho;
+    std::string Tipo;
+    std::string Bytes;
 };
 
 struct TDemo {
-    std::string nome, codigo;
+    std::string Nome, Codigo;
     // The id the documents carry in "tenantId" and "entidadeId": create the tenant under it.
-    std::string tenantId;
-    std::vector<TDocumentoDemo> documentos;
-    std::vector<TUsuarioDemo> usuarios;
-    std::vector<TObjetoDemo> objetos;
+    std::string TenantId;
+    std::vector<TDocumentoDemo> Documentos;
+    std::vector<TUsuarioDemo> Usuarios;
+    std::vector<TObjetoDemo> Objetos;
     // grafica_oficiais/{id}, outside the tenant tree.
-    std::vector<TDocumentoDemo> oficiais;
-    std::string loginGestao;
+    std::vector<TDocumentoDemo> Oficiais;
+    std::string LoginGestao;
 };
 
 struct TDataDemo {
-    int ano, mes, dia;
+    int Ano, Mes, Dia;
 };
 
 // Same seed and day, same data, except the passwords, which are always drawn from the OS.

@@ -40,17 +40,18 @@ std::string ReferenciaDe(int AMesAbs) {
 }
 
 bool Antes(const TMomento& A, const TMomento& B) {
-    return std::make_tuple(A.dia, A.h, A.mi, A.s, A.ms) <
-           std::make_tuple(B.dia, B.h, B.mi, B.s, B.ms);
+    return std::make_tuple(A.Dia, A.Hora, A.Minuto, A.Segundo, A.Milissegundo) <
+           std::make_tuple(B.Dia, B.Hora, B.Minuto, B.Segundo, B.Milissegundo);
 }
 
 std::string Carimbo(const TMomento& ALocal) {
-    return TextoUtc(QDateTime(ALocal.dia, ALocal.Hora(), QTimeZone(-3 * 3600)).toMSecsSinceEpoch());
+    return TextoUtc(
+        QDateTime(ALocal.Dia, ALocal.Horario(), QTimeZone(-3 * 3600)).toMSecsSinceEpoch());
 }
 
 std::string HoraLocal(const TMomento& ALocal) {
-    return Iso(ALocal.dia) + "T" +
-           ALocal.Hora().toString(QStringLiteral("HH:mm:ss.zzz")).toStdString();
+    return Iso(ALocal.Dia) + "T" +
+           ALocal.Horario().toString(QStringLiteral("HH:mm:ss.zzz")).toStdString();
 }
 
 } // namespace zuvi::demo

@@ -24,10 +24,10 @@ std::string ReferenciaDe(int AMesAbs);
 
 // A moment of the office's local wall time.
 struct TMomento {
-    QDate dia;
-    int h = 0, mi = 0, s = 0, ms = 0;
+    QDate Dia;
+    int Hora = 0, Minuto = 0, Segundo = 0, Milissegundo = 0;
 
-    QTime Hora() const { return QTime(h, mi, s, ms); }
+    QTime Horario() const { return QTime(Hora, Minuto, Segundo, Milissegundo); }
 };
 bool Antes(const TMomento& A, const TMomento& B);
 // The store's UTC stamp of a local moment; the office is in Brazil's UTC-3 zone (no daylight

@@ -39,57 +39,57 @@ std::string Relativo(const std::string& ATenant, const std::string& ACaminho) {
 
 TResultadoDemo CarregarDemo(TArmazem& AArmazem, const TDemo& ADemo, const std::string& ABase) {
     TResultadoDemo r;
-    r.Codigo = ADemo.codigo;
-    r.Login = ADemo.loginGestao;
+    r.Codigo = ADemo.Codigo;
+    r.Login = ADemo.LoginGestao;
 
     // The slow hashes first, outside the write transaction.
     std::vector<TConta> contas;
-    for (const auto& u : ADemo.usuarios) {
+    for (const auto& u : ADemo.Usuarios) {
         TConta c;
         c.Id = AleatorioHex(10);
-        c.Login = u.login;
-        c.Nome = u.nome;
-        c.Perfil = Minusculas(u.perfil);
-        if (!u.permissoes.empty())
-            c.Permissoes = u.permissoes;
-        c.Ativo = u.ativo;
-        c.Hash = TContas::Hash(u.senha);
+        c.Login = u.Login;
+        c.Nome = u.Nome;
+        c.Perfil = Minusculas(u.Perfil);
+        if (!u.Permissoes.empty())
+            c.Permissoes = u.Permissoes;
+        c.Ativo = u.Ativo;
+        c.Hash = TContas::Hash(u.Senha);
         contas.push_back(std::move(c));
-        if (Minusculas(u.login) == Minusculas(ADemo.loginGestao))
-            r.Senha = u.senha;
+        if (Minusculas(u.Login) == Minusculas(ADemo.LoginGestao))
+            r.Senha = u.Senha;
     }
 
     AArmazem.Escrever([&](TBanco& b) {
-        if (auto t = TContas::TenantPorCodigo(b, ADemo.codigo)) {
+        if (auto t = TContas::TenantPorCodigo(b, ADemo.Codigo)) {
             r.TenantId = t->Id;
             return;
         }
         std::int64_t agora = AgoraMs();
-        r.TenantId = TContas::CriarTenant(b, ADemo.nome, ADemo.codigo, agora, ADemo.tenantId);
+        r.TenantId = TContas::CriarTenant(b, ADemo.Nome, ADemo.Codigo, agora, ADemo.TenantId);
         r.Criado = true;
         for (auto& c : contas) {
             c.Tenant = r.TenantId;
             TContas::Gravar(b, c, agora);
         }
         std::map<std::string, std::string> enderecos;
-        for (const auto& o : ADemo.objetos) {
-            TCaminho caminho = LerCaminho(Relativo(r.TenantId, o.caminho));
-            enderecos[o.caminho] =
-                EnderecoDeObjeto(ABase, TArmazem::GuardarObjeto(b, caminho, o.tipo, o.bytes));
+        for (const auto& o : ADemo.Objetos) {
+            TCaminho caminho = LerCaminho(Relativo(r.TenantId, o.Caminho));
+            enderecos[o.Caminho] =
+                EnderecoDeObjeto(ABase, TArmazem::GuardarObjeto(b, caminho, o.Tipo, o.Bytes));
         }
         TLoteDoc lote;
-        for (const auto& d : ADemo.documentos) {
-            TJson dados = d.dados;
+        for (const auto& d : ADemo.Documentos) {
+            TJson dados = d.Dados;
             TrocarEnderecos(dados, enderecos);
             lote.Escritas.push_back(
-                {d.caminho.empty() ? TEscritaDoc::Mesclar : TEscritaDoc::Substituir,
-                 LerCaminhoDocumento(Relativo(r.TenantId, d.caminho)), std::move(dados)});
+                {d.Caminho.empty() ? TEscritaDoc::Mesclar : TEscritaDoc::Substituir,
+                 LerCaminhoDocumento(Relativo(r.TenantId, d.Caminho)), std::move(dados)});
         }
-        for (const auto& d : ADemo.oficiais) {
-            std::string caminho = d.caminho.rfind("grafica_oficiais/", 0) == 0
-                                      ? d.caminho
-                                      : "grafica_oficiais/" + d.caminho;
-            TJson dados = d.dados;
+        for (const auto& d : ADemo.Oficiais) {
+            std::string caminho = d.Caminho.rfind("grafica_oficiais/", 0) == 0
+                                      ? d.Caminho
+                                      : "grafica_oficiais/" + d.Caminho;
+            TJson dados = d.Dados;
             TrocarEnderecos(dados, enderecos);
             lote.Escritas.push_back(
                 {TEscritaDoc::Substituir, LerCaminhoDocumento(caminho), std::move(dados)});

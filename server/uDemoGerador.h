@@ -26,45 +26,45 @@ inline Currency Centavos(std::int64_t ACentavos) {
 enum class TPerfilPagador { Regular, Atrasado, Adiantado, SemCobranca };
 
 struct TMesGerado {
-    int abs = 0;
-    std::string ref;
-    QDate venc;
-    Currency valor, pago, saldo;
-    std::string status;
-    std::string origem;
-    bool existe = true;
-    int recibo = -1; // index of the receipt that paid it
-    std::string recebimentoId;
-    TMomento criado;
-    TMomento alterado;
+    int Abs = 0;
+    std::string Ref;
+    QDate Venc;
+    Currency Valor, Pago, Saldo;
+    std::string Status;
+    std::string Origem;
+    bool Existe = true;
+    int Recibo = -1; // index of the receipt that paid it
+    std::string RecebimentoId;
+    TMomento Criado;
+    TMomento Alterado;
 };
 
 struct TSocioGerado {
-    std::string id, nome, busca, cpf, cpfDigitos, sexo, status, situacaoRgp, rgp, apelido;
-    std::string familiaMae, familiaPai;
-    std::string pai, mae, conjuge, bairro, celular, email;
-    QDate nasc, matricula;
-    int numeroMatricula = 0;
-    bool mulher = false, foto = false, pescador = true;
-    TPerfilPagador pagador = TPerfilPagador::Regular;
-    std::vector<TMesGerado> meses;
-    Currency debitoAtual, debitoVencido;
-    TMomento criado, alterado;
+    std::string Id, Nome, Busca, Cpf, CpfDigitos, Sexo, Status, SituacaoRgp, Rgp, Apelido;
+    std::string FamiliaMae, FamiliaPai;
+    std::string Pai, Mae, Conjuge, Bairro, Celular, Email;
+    QDate Nasc, Matricula;
+    int NumeroMatricula = 0;
+    bool Mulher = false, Foto = false, Pescador = true;
+    TPerfilPagador Pagador = TPerfilPagador::Regular;
+    std::vector<TMesGerado> Meses;
+    Currency DebitoAtual, DebitoVencido;
+    TMomento Criado, Alterado;
 };
 
 struct TReciboGerado {
-    TMomento quando;
-    int socio = 0;
-    std::vector<int> meses; // indexes into the member's months
-    std::string forma;
-    bool taxa = false;
-    std::string taxaNome, taxaId;
-    Currency taxaValor;
-    bool parcial = false; // a partial payment another client recorded
-    int numero = 0;
-    bool estornado = false;
-    std::string motivo;
-    TMomento estornoEm;
+    TMomento Quando;
+    int Socio = 0;
+    std::vector<int> Meses; // indexes into the member's months
+    std::string Forma;
+    bool Taxa = false;
+    std::string TaxaNome, TaxaId;
+    Currency TaxaValor;
+    bool Parcial = false; // a partial payment another client recorded
+    int Numero = 0;
+    bool Estornado = false;
+    std::string Motivo;
+    TMomento EstornoEm;
 };
 
 class TGerador {
@@ -83,11 +83,11 @@ private:
 
     TMomento Momento(const QDate& ADia) {
         TMomento m;
-        m.dia = ADia;
-        m.h = R.Entre(8, 16);
-        m.mi = R.Entre(0, 59);
-        m.s = R.Entre(0, 59);
-        m.ms = R.Entre(0, 999);
+        m.Dia = ADia;
+        m.Hora = R.Entre(8, 16);
+        m.Minuto = R.Entre(0, 59);
+        m.Segundo = R.Entre(0, 59);
+        m.Milissegundo = R.Entre(0, 999);
         return m;
     }
     QDate DiaNoMes(int AMesAbs, int ADe = 1, int AAte = 28) {
@@ -95,7 +95,7 @@ private:
         return FHoje < d ? FHoje : d;
     }
     void Documento(const std::string& ACaminho, TJson ADados) {
-        FDemo.documentos.push_back({ACaminho, std::move(ADados)});
+        FDemo.Documentos.push_back({ACaminho, std::move(ADados)});
     }
     void Comuns(TJson& ADoc, const std::string& AId, const std::string& ASocioId,
                 const TMomento& AQuando) {

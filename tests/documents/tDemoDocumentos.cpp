@@ -18,9 +18,9 @@ const TDemo& Demo() {
 
 std::string IdDoPrimeiroSocio() {
     const std::string prefixo = "representados/";
-    for (const TDocumentoDemo& d : Demo().documentos)
-        if (d.caminho.rfind(prefixo, 0) == 0)
-            return d.caminho.substr(prefixo.size());
+    for (const TDocumentoDemo& d : Demo().Documentos)
+        if (d.Caminho.rfind(prefixo, 0) == 0)
+            return d.Caminho.substr(prefixo.size());
     qFatal("the demonstration has no member");
 }
 
@@ -30,10 +30,10 @@ void TrocarEnderecos(TJson& AValor) {
         const std::string s = AValor.get<std::string>();
         if (s.rfind("{{URL:", 0) == 0 && s.size() > 8) {
             const std::string caminho = s.substr(6, s.size() - 8);
-            for (const TObjetoDemo& o : Demo().objetos)
-                if (o.caminho == caminho)
-                    AValor = "data:" + o.tipo + ";base64," +
-                             QByteArray::fromStdString(o.bytes).toBase64().toStdString();
+            for (const TObjetoDemo& o : Demo().Objetos)
+                if (o.Caminho == caminho)
+                    AValor = "data:" + o.Tipo + ";base64," +
+                             QByteArray::fromStdString(o.Bytes).toBase64().toStdString();
         }
     } else if (AValor.is_structured()) {
         for (auto& item : AValor)
@@ -45,16 +45,16 @@ void TrocarEnderecos(TJson& AValor) {
 TJson DocumentosDoPrimeiro() {
     const std::string id = IdDoPrimeiroSocio();
     TJson docs = TJson::array();
-    for (const TDocumentoDemo& d : Demo().documentos) {
+    for (const TDocumentoDemo& d : Demo().Documentos) {
         const bool doSocio =
-            d.caminho == "representados/" + id ||
-            (d.dados.is_object() && d.dados.value("representadoId", std::string()) == id &&
-             d.caminho.rfind("search_index_", 0) != 0);
-        if (d.caminho != "settings/configuracoes" && !doSocio)
+            d.Caminho == "representados/" + id ||
+            (d.Dados.is_object() && d.Dados.value("representadoId", std::string()) == id &&
+             d.Caminho.rfind("search_index_", 0) != 0);
+        if (d.Caminho != "settings/configuracoes" && !doSocio)
             continue;
-        TJson dados = d.dados;
+        TJson dados = d.Dados;
         TrocarEnderecos(dados);
-        docs.push_back(Documento(QString::fromStdString(d.caminho), dados));
+        docs.push_back(Documento(QString::fromStdString(d.Caminho), dados));
     }
     return docs;
 }

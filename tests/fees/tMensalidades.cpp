@@ -325,10 +325,10 @@ void TTesteMensalidades::livroDaDemonstracao() {
     const QDate hoje = QDate::currentDate();
     const TDemo demo = GerarDemo(7, TDataDemo{hoje.year(), hoje.month(), hoje.day()});
     TJson docs = TJson::array();
-    for (const TDocumentoDemo& d : demo.documentos)
+    for (const TDocumentoDemo& d : demo.Documentos)
         for (const QString& c : ColecoesDoLivro())
-            if (QString::fromStdString(d.caminho).startsWith(c + QLatin1Char('/')))
-                docs.push_back(Documento(QString::fromStdString(d.caminho), d.dados));
+            if (QString::fromStdString(d.Caminho).startsWith(c + QLatin1Char('/')))
+                docs.push_back(Documento(QString::fromStdString(d.Caminho), d.Dados));
     TAmbienteServidor a(docs);
     TBalanco b = ConferirLivro(*a.Api, a.Tenant.Caminho());
     QVERIFY2(b.Problemas.isEmpty(), qPrintable(b.Problemas.join('\n')));

@@ -273,10 +273,10 @@ void TTesteListaGeral::demonstracao() {
     const TDemo demo = GerarDemo(11, TDataDemo{Hoje().year(), Hoje().month(), Hoje().day()});
     TJson docs = TJson::array();
     int socios = 0;
-    for (const TDocumentoDemo& d : demo.documentos)
-        if (d.caminho.rfind("representados/", 0) == 0 || d.caminho.rfind("mensalidades/", 0) == 0) {
-            docs.push_back(Documento(QString::fromStdString(d.caminho), d.dados));
-            socios += d.caminho.rfind("representados/", 0) == 0 ? 1 : 0;
+    for (const TDocumentoDemo& d : demo.Documentos)
+        if (d.Caminho.rfind("representados/", 0) == 0 || d.Caminho.rfind("mensalidades/", 0) == 0) {
+            docs.push_back(Documento(QString::fromStdString(d.Caminho), d.Dados));
+            socios += d.Caminho.rfind("representados/", 0) == 0 ? 1 : 0;
         }
     TAmbienteServidor ambiente(docs);
     auto relacoes = std::make_shared<TRelacaoServico>(ambiente.Sessao);

@@ -34,10 +34,10 @@ struct TAmbienteDemo {
             qFatal("local backend not available: %s", qPrintable(Servidor.Erro()));
         const TDemo demo = GerarDemo(7, TDataDemo{Hoje().year(), Hoje().month(), Hoje().day()});
         TJson docs = TJson::array();
-        for (const TDocumentoDemo& d : demo.documentos)
-            if (d.caminho.rfind("representados/", 0) == 0 ||
-                d.caminho.rfind("mensalidades/", 0) == 0)
-                docs.push_back(Documento(QString::fromStdString(d.caminho), d.dados));
+        for (const TDocumentoDemo& d : demo.Documentos)
+            if (d.Caminho.rfind("representados/", 0) == 0 ||
+                d.Caminho.rfind("mensalidades/", 0) == 0)
+                docs.push_back(Documento(QString::fromStdString(d.Caminho), d.Dados));
         Tenant = Servidor.NovoTenant({{QStringLiteral("admin"), QStringLiteral("administrador")},
                                       {QStringLiteral("socios"),
                                        QStringLiteral("operador"),

@@ -29,9 +29,9 @@ TJson DocumentosDemo() {
     const QDate hoje = QDate::currentDate();
     const TDemo demo = GerarDemo(5, TDataDemo{hoje.year(), hoje.month(), hoje.day()});
     TJson docs = TJson::array();
-    for (const TDocumentoDemo& d : demo.documentos)
-        if (d.caminho.rfind("representados/", 0) == 0 || d.caminho.rfind("mensalidades/", 0) == 0)
-            docs.push_back(Documento(QString::fromStdString(d.caminho), d.dados));
+    for (const TDocumentoDemo& d : demo.Documentos)
+        if (d.Caminho.rfind("representados/", 0) == 0 || d.Caminho.rfind("mensalidades/", 0) == 0)
+            docs.push_back(Documento(QString::fromStdString(d.Caminho), d.Dados));
     return docs;
 }
 

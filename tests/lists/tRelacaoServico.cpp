@@ -39,33 +39,33 @@ QString Minusculo(const TJson& D, const char* AChave) {
 std::map<QString, TDemoSocio> SociosDemo() {
     std::map<QString, TDemoSocio> socios;
     const QString hoje = DataParaGravar(Hoje());
-    for (const TDocumentoDemo& d : Demo().documentos) {
-        const QString caminho = QString::fromStdString(d.caminho);
+    for (const TDocumentoDemo& d : Demo().Documentos) {
+        const QString caminho = QString::fromStdString(d.Caminho);
         if (!caminho.startsWith(QLatin1String("representados/")))
             continue;
         TDemoSocio& s = socios[caminho.section('/', 1)];
         s.Id = caminho.section('/', 1);
-        s.NomeBusca = QString::fromStdString(d.dados.value("nomeBusca", std::string()));
-        s.CpfDigitos = QString::fromStdString(d.dados.value("cpfDigits", std::string()));
-        s.Status = Minusculo(d.dados, "statusMatricula");
-        s.Sexo = Minusculo(d.dados, "sexo");
+        s.NomeBusca = QString::fromStdString(d.Dados.value("nomeBusca", std::string()));
+        s.CpfDigitos = QString::fromStdString(d.Dados.value("cpfDigits", std::string()));
+        s.Status = Minusculo(d.Dados, "statusMatricula");
+        s.Sexo = Minusculo(d.Dados, "sexo");
         s.SituacaoRgp =
-            FormaDeBusca(QString::fromStdString(d.dados.value("situacaoRgp", std::string())));
+            FormaDeBusca(QString::fromStdString(d.Dados.value("situacaoRgp", std::string())));
         s.Nascimento = QDate::fromString(
-            QString::fromStdString(d.dados.value("nascimento", std::string())), Qt::ISODate);
+            QString::fromStdString(d.Dados.value("nascimento", std::string())), Qt::ISODate);
     }
-    for (const TDocumentoDemo& d : Demo().documentos) {
-        if (d.caminho.rfind("mensalidades/", 0) != 0)
+    for (const TDocumentoDemo& d : Demo().Documentos) {
+        if (d.Caminho.rfind("mensalidades/", 0) != 0)
             continue;
-        const QString status = Minusculo(d.dados, "status");
-        const Currency saldo = ValorDoDocumento(d.dados, QStringLiteral("saldo"));
-        const QString venc = QString::fromStdString(d.dados.value("vencimento", std::string()));
+        const QString status = Minusculo(d.Dados, "status");
+        const Currency saldo = ValorDoDocumento(d.Dados, QStringLiteral("saldo"));
+        const QString venc = QString::fromStdString(d.Dados.value("vencimento", std::string()));
         const bool aberto = status == QLatin1String("aberta") ||
                             status == QLatin1String("parcial") ||
                             status == QLatin1String("vencida");
         if (aberto && saldo.Positivo() &&
             (status == QLatin1String("vencida") || (!venc.isEmpty() && venc < hoje))) {
-            TDemoSocio& s = socios[QString::fromStdString(d.dados.at("representadoId"))];
+            TDemoSocio& s = socios[QString::fromStdString(d.Dados.at("representadoId"))];
             s.Vencido += saldo;
             ++s.Meses;
         }
@@ -114,10 +114,10 @@ struct TAmbienteDemo {
         if (!Servidor.Disponivel())
             qFatal("local backend not available: %s", qPrintable(Servidor.Erro()));
         TJson docs = TJson::array();
-        for (const TDocumentoDemo& d : Demo().documentos)
-            if (d.caminho.rfind("representados/", 0) == 0 ||
-                d.caminho.rfind("mensalidades/", 0) == 0)
-                docs.push_back(Documento(QString::fromStdString(d.caminho), d.dados));
+        for (const TDocumentoDemo& d : Demo().Documentos)
+            if (d.Caminho.rfind("representados/", 0) == 0 ||
+                d.Caminho.rfind("mensalidades/", 0) == 0)
+                docs.push_back(Documento(QString::fromStdString(d.Caminho), d.Dados));
         TUsuarioPedido semTaxas{QStringLiteral("semtaxas"),
                                 QStringLiteral("operador"),
                                 {QStringLiteral("representados.ler")}};

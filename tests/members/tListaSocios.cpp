@@ -142,9 +142,9 @@ QStringList Listados(TContexto& AContexto, const TRelacao& ARelacao, const QDate
 TJson DocumentosDemo() {
     static const TDemo demo = GerarDemo(7, TDataDemo{Hoje.year(), Hoje.month(), Hoje.day()});
     TJson docs = TJson::array();
-    for (const TDocumentoDemo& d : demo.documentos)
-        if (d.caminho.rfind("representados/", 0) == 0 || d.caminho.rfind("mensalidades/", 0) == 0)
-            docs.push_back(Documento(QString::fromStdString(d.caminho), d.dados));
+    for (const TDocumentoDemo& d : demo.Documentos)
+        if (d.Caminho.rfind("representados/", 0) == 0 || d.Caminho.rfind("mensalidades/", 0) == 0)
+            docs.push_back(Documento(QString::fromStdString(d.Caminho), d.Dados));
     return docs;
 }
 

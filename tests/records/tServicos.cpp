@@ -54,14 +54,14 @@ struct TEntrada {
 std::vector<TEntrada> EntradasDemo() {
     std::vector<TEntrada> entradas;
     const std::string prefixo = "search_index_representados/";
-    for (const TDocumentoDemo& d : Demo().documentos) {
-        if (d.caminho.rfind(prefixo, 0) != 0)
+    for (const TDocumentoDemo& d : Demo().Documentos) {
+        if (d.Caminho.rfind(prefixo, 0) != 0)
             continue;
         TEntrada e;
-        e.Id = QString::fromStdString(d.caminho.substr(prefixo.size()));
-        e.NomeBusca = Texto(d.dados, "nomeBusca");
-        e.CpfDigits = Texto(d.dados, "cpfDigits");
-        for (const TJson& p : d.dados.at("nomeParts"))
+        e.Id = QString::fromStdString(d.Caminho.substr(prefixo.size()));
+        e.NomeBusca = Texto(d.Dados, "nomeBusca");
+        e.CpfDigits = Texto(d.Dados, "cpfDigits");
+        for (const TJson& p : d.Dados.at("nomeParts"))
             e.Partes << QString::fromStdString(p.get<std::string>());
         entradas.push_back(e);
     }
@@ -84,9 +84,9 @@ QStringList Ordenar(std::vector<TEntrada> AEntradas, QString TEntrada::*AValor, 
 TAmbienteServidor& AmbienteDemo() {
     static TAmbienteServidor ambiente([] {
         TJson docs = TJson::array();
-        for (const TDocumentoDemo& d : Demo().documentos)
-            if (d.caminho.rfind("search_index_representados/", 0) == 0)
-                docs.push_back(Documento(QString::fromStdString(d.caminho), d.dados));
+        for (const TDocumentoDemo& d : Demo().Documentos)
+            if (d.Caminho.rfind("search_index_representados/", 0) == 0)
+                docs.push_back(Documento(QString::fromStdString(d.Caminho), d.Dados));
         return docs;
     }());
     return ambiente;

@@ -34,13 +34,13 @@ struct TIndice {
 // One generation per seed and day, shared by the tests that read it.
 const TIndice& Demo(unsigned ASemente, TDataDemo ADia) {
     static std::map<std::tuple<unsigned, int, int, int>, std::unique_ptr<TIndice>> cache;
-    auto chave = std::make_tuple(ASemente, ADia.ano, ADia.mes, ADia.dia);
+    auto chave = std::make_tuple(ASemente, ADia.Ano, ADia.Mes, ADia.Dia);
     auto& item = cache[chave];
     if (!item) {
         item = std::make_unique<TIndice>();
         item->demo = GerarDemo(ASemente, ADia);
-        for (const TDocumentoDemo& d : item->demo.documentos)
-            item->docs[d.caminho] = &d.dados;
+        for (const TDocumentoDemo& d : item->demo.Documentos)
+            item->docs[d.Caminho] = &d.Dados;
     }
     return *item;
 }
@@ -81,15 +81,15 @@ bool CpfValido(const string& D) {
 int Idade(const string& AIso, TDataDemo AEm) {
     int a = std::stoi(AIso.substr(0, 4)), m = std::stoi(AIso.substr(5, 2)),
         d = std::stoi(AIso.substr(8, 2));
-    int i = AEm.ano - a;
-    if (AEm.mes * 100 + AEm.dia < m * 100 + d)
+    int i = AEm.Ano - a;
+    if (AEm.Mes * 100 + AEm.Dia < m * 100 + d)
         --i;
     return i;
 }
 
 string Hoje(TDataDemo D) {
     char b[16];
-    std::snprintf(b, sizeof b, "%04d-%02d-%02d", D.ano, D.mes, D.dia);
+    std::snprintf(b, sizeof b, "%04d-%02d-%02d", D.Ano, D.Mes, D.Dia);
     return b;
 }
 
@@ -240,17 +240,17 @@ private slots:
 
 void TTesteDemo::caminhos() {
     DIA_DA_LINHA();
-    QCOMPARE(D.docs.size(), D.demo.documentos.size()); // no path written twice
+    QCOMPARE(D.docs.size(), D.demo.Documentos.size()); // no path written twice
     const TJson* tenant = D.Doc("");
     QVERIFY(tenant);
-    QCOMPARE(Texto(*tenant, "accessCode"), D.demo.codigo);
-    QCOMPARE(Texto(*tenant, "name"), D.demo.nome);
-    QVERIFY(!D.demo.tenantId.empty());
+    QCOMPARE(Texto(*tenant, "accessCode"), D.demo.Codigo);
+    QCOMPARE(Texto(*tenant, "name"), D.demo.Nome);
+    QVERIFY(!D.demo.TenantId.empty());
 
     std::set<string> objetos;
-    for (const TObjetoDemo& o : D.demo.objetos) {
-        QVERIFY(objetos.insert(o.caminho).second);
-        QVERIFY(!o.bytes.empty());
+    for (const TObjetoDemo& o : D.demo.Objetos) {
+        QVERIFY(objetos.insert(o.Caminho).second);
+        QVERIFY(!o.Bytes.empty());
     }
     const QRegularExpression segmento(QStringLiteral("^[A-Za-z0-9_.-]+$"));
     const QRegularExpression url(QStringLiteral("\\{\\{URL:([^}]*)\\}\\}"));
@@ -269,32 +269,32 @@ void TTesteDemo::caminhos() {
             QVERIFY2(objetos.count(m.next().captured(1).toStdString()), ACaminho.c_str());
         }
     };
-    for (const TDocumentoDemo& d : D.demo.documentos)
-        if (!d.caminho.empty())
-            conferir(d.caminho, d.dados, false);
-    for (const TDocumentoDemo& d : D.demo.oficiais) {
-        QVERIFY(d.caminho.rfind("grafica_oficiais/", 0) == 0);
-        conferir(d.caminho, d.dados, true);
+    for (const TDocumentoDemo& d : D.demo.Documentos)
+        if (!d.Caminho.empty())
+            conferir(d.Caminho, d.Dados, false);
+    for (const TDocumentoDemo& d : D.demo.Oficiais) {
+        QVERIFY(d.Caminho.rfind("grafica_oficiais/", 0) == 0);
+        conferir(d.Caminho, d.Dados, true);
     }
 }
 
 void TTesteDemo::mesmaSementeMesmosDados() {
     const TDataDemo dia{2026, 3, 15};
     TDemo a = GerarDemo(42, dia), b = GerarDemo(42, dia), c = GerarDemo(43, dia);
-    QCOMPARE(a.documentos.size(), b.documentos.size());
-    for (std::size_t i = 0; i < a.documentos.size(); ++i) {
-        QCOMPARE(a.documentos[i].caminho, b.documentos[i].caminho);
-        QVERIFY(a.documentos[i].dados == b.documentos[i].dados);
+    QCOMPARE(a.Documentos.size(), b.Documentos.size());
+    for (std::size_t i = 0; i < a.Documentos.size(); ++i) {
+        QCOMPARE(a.Documentos[i].Caminho, b.Documentos[i].Caminho);
+        QVERIFY(a.Documentos[i].Dados == b.Documentos[i].Dados);
     }
-    QCOMPARE(a.objetos.size(), b.objetos.size());
-    for (std::size_t i = 0; i < a.objetos.size(); ++i)
-        QVERIFY(a.objetos[i].bytes == b.objetos[i].bytes);
-    QCOMPARE(a.oficiais.size(), b.oficiais.size());
-    QVERIFY(a.documentos[0].caminho != c.documentos[0].caminho ||
-            a.documentos[0].dados != c.documentos[0].dados);
+    QCOMPARE(a.Objetos.size(), b.Objetos.size());
+    for (std::size_t i = 0; i < a.Objetos.size(); ++i)
+        QVERIFY(a.Objetos[i].Bytes == b.Objetos[i].Bytes);
+    QCOMPARE(a.Oficiais.size(), b.Oficiais.size());
+    QVERIFY(a.Documentos[0].Caminho != c.Documentos[0].Caminho ||
+            a.Documentos[0].Dados != c.Documentos[0].Dados);
     // Passwords never repeat between runs, whatever the seed.
-    for (std::size_t i = 0; i < a.usuarios.size(); ++i)
-        QVERIFY(a.usuarios[i].senha != b.usuarios[i].senha);
+    for (std::size_t i = 0; i < a.Usuarios.size(); ++i)
+        QVERIFY(a.Usuarios[i].Senha != b.Usuarios[i].Senha);
 }
 
 void TTesteDemo::cpfs() {
@@ -570,7 +570,7 @@ void TTesteDemo::debitoDosSocios() {
     }
     QVERIFY(financeiros.count("regular") && financeiros.count("inadimplente"));
     // Before the 10th the current month is open without being overdue.
-    if (hoje.dia < 10)
+    if (hoje.Dia < 10)
         QVERIFY(financeiros.count("em_aberto"));
 }
 
@@ -580,7 +580,7 @@ void TTesteDemo::aniversariosEAposentadoria() {
     std::set<string> situacoesRgp, matriculas;
     for (const auto& [id, s] : D.Colecao("representados")) {
         string nasc = Texto(*s, "nascimento");
-        if (std::stoi(nasc.substr(5, 2)) == hoje.mes)
+        if (std::stoi(nasc.substr(5, 2)) == hoje.Mes)
             ++aniversariantes;
         int idade = Idade(nasc, hoje);
         QVERIFY2(idade >= 18 && idade <= 80, nasc.c_str());
@@ -601,14 +601,14 @@ void TTesteDemo::aniversariosEAposentadoria() {
 
 void TTesteDemo::imagens() {
     const TIndice& D = Demo(7, {2026, 3, 15});
-    for (const TObjetoDemo& o : D.demo.objetos) {
+    for (const TObjetoDemo& o : D.demo.Objetos) {
         QImage imagem;
-        QVERIFY2(imagem.loadFromData(reinterpret_cast<const uchar*>(o.bytes.data()),
-                                     static_cast<int>(o.bytes.size()), "PNG"),
-                 o.caminho.c_str());
-        QCOMPARE(o.tipo, string("image/png"));
+        QVERIFY2(imagem.loadFromData(reinterpret_cast<const uchar*>(o.Bytes.data()),
+                                     static_cast<int>(o.Bytes.size()), "PNG"),
+                 o.Caminho.c_str());
+        QCOMPARE(o.Tipo, string("image/png"));
         QVERIFY(imagem.width() >= 64 && imagem.height() >= 64);
-        QVERIFY(o.bytes.size() < 300 * 1024);
+        QVERIFY(o.Bytes.size() < 300 * 1024);
     }
     const TJson* config = D.Doc("settings/configuracoes");
     QVERIFY(config);
@@ -632,21 +632,21 @@ void TTesteDemo::usuarios() {
     const TIndice& D = Demo(7, {2026, 3, 15});
     std::set<string> logins;
     const TUsuarioDemo* achado = nullptr;
-    for (const TUsuarioDemo& u : D.demo.usuarios) {
-        QVERIFY(logins.insert(Busca(u.login)).second);
-        QVERIFY(u.login.size() >= 3 && u.login.find(' ') == string::npos);
-        QVERIFY(u.senha.size() >= 10);
-        QVERIFY(std::any_of(u.senha.begin(), u.senha.end(), ::isdigit));
-        QVERIFY(std::any_of(u.senha.begin(), u.senha.end(), ::isalpha));
-        if (u.perfil == perfil.toStdString() && u.ativo &&
-            (!achado || static_cast<int>(u.permissoes.size()) == permissoes))
+    for (const TUsuarioDemo& u : D.demo.Usuarios) {
+        QVERIFY(logins.insert(Busca(u.Login)).second);
+        QVERIFY(u.Login.size() >= 3 && u.Login.find(' ') == string::npos);
+        QVERIFY(u.Senha.size() >= 10);
+        QVERIFY(std::any_of(u.Senha.begin(), u.Senha.end(), ::isdigit));
+        QVERIFY(std::any_of(u.Senha.begin(), u.Senha.end(), ::isalpha));
+        if (u.Perfil == perfil.toStdString() && u.Ativo &&
+            (!achado || static_cast<int>(u.Permissoes.size()) == permissoes))
             achado = &u;
     }
     QVERIFY(achado);
-    QCOMPARE(static_cast<int>(achado->permissoes.size()), permissoes);
-    QCOMPARE(achado->login == D.demo.loginGestao, gestao);
-    std::set<string> unicas(achado->permissoes.begin(), achado->permissoes.end());
-    QCOMPARE(unicas.size(), achado->permissoes.size());
+    QCOMPARE(static_cast<int>(achado->Permissoes.size()), permissoes);
+    QCOMPARE(achado->Login == D.demo.LoginGestao, gestao);
+    std::set<string> unicas(achado->Permissoes.begin(), achado->Permissoes.end());
+    QCOMPARE(unicas.size(), achado->Permissoes.size());
     if (gestao)
         QVERIFY(unicas.count("usuarios.editar") && unicas.count("configuracoes.ler"));
 }
@@ -659,8 +659,8 @@ void TTesteDemo::modelos() {
                                     "logo",  "imagem", "fotoSocio", "qrcode"};
     std::set<string> tiposDeModelo;
     std::vector<const TJson*> modelos;
-    for (const TDocumentoDemo& d : D.demo.oficiais)
-        modelos.push_back(&d.dados);
+    for (const TDocumentoDemo& d : D.demo.Oficiais)
+        modelos.push_back(&d.Dados);
     for (const auto& [id, m] : D.Colecao("templates_grafica"))
         modelos.push_back(m);
     for (const TJson* m : modelos) {
@@ -694,9 +694,9 @@ void TTesteDemo::modelos() {
     const TJson* copia = D.Doc("templates_grafica/ficha_matricula_padrao");
     QVERIFY(copia);
     const TJson* oficial = nullptr;
-    for (const TDocumentoDemo& d : D.demo.oficiais)
-        if (d.caminho == "grafica_oficiais/ficha_matricula_padrao")
-            oficial = &d.dados;
+    for (const TDocumentoDemo& d : D.demo.Oficiais)
+        if (d.Caminho == "grafica_oficiais/ficha_matricula_padrao")
+            oficial = &d.Dados;
     QVERIFY(oficial);
     QCOMPARE(Texto(*copia, "baseOficialId"), string("ficha_matricula_padrao"));
     QVERIFY((*oficial)["versao"].get<int>() > (*copia)["baseOficialVersao"].get<int>());

@@ -135,12 +135,12 @@ private slots:
     // The demonstration users carry their profile's defaults (the treasurer one key more).
     void demonstracao() {
         const TDemo demo = GerarDemo(7, TDataDemo{2025, 3, 5});
-        QVERIFY(!demo.usuarios.empty());
-        for (const TUsuarioDemo& u : demo.usuarios) {
-            QStringList esperadas = PermissoesPadrao(QString::fromStdString(u.perfil));
-            if (u.login == "tesouraria")
+        QVERIFY(!demo.Usuarios.empty());
+        for (const TUsuarioDemo& u : demo.Usuarios) {
+            QStringList esperadas = PermissoesPadrao(QString::fromStdString(u.Perfil));
+            if (u.Login == "tesouraria")
                 esperadas.insert(3, "mensalidades.editar");
-            QCOMPARE(DoServidor(u.permissoes), esperadas);
+            QCOMPARE(DoServidor(u.Permissoes), esperadas);
         }
     }
 

@@ -9,6 +9,7 @@
 
 #include "designer/uGraficaDados.h"
 #include "designer/uGraficaEmissao.h"
+#include "report/uRelatorio.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -30,18 +31,8 @@ void Escrever(const QString& ATexto) {
     saida << ATexto << Qt::endl;
 }
 
-QByteArray LerArquivo(const QString& ACaminho, qint64 AMaximo) {
-    QFile arquivo(ACaminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw EModelo(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
-                          .arg(ACaminho, arquivo.errorString()));
-    if (arquivo.size() > AMaximo)
-        throw EModelo(QStringLiteral("O arquivo \"%1\" é grande demais.").arg(ACaminho));
-    return arquivo.readAll();
-}
-
 TJson LerObjeto(const QString& ACaminho, const QString& AQue) {
-    const TJson objeto = JsonLerObjeto(LerArquivo(ACaminho, MaximoJson));
+    const TJson objeto = JsonLerObjeto(LerArquivoLimitado(ACaminho, MaximoJson));
     if (!objeto.is_object())
         throw EModelo(QStringLiteral("O arquivo \"%1\" não é %2 em JSON.").arg(ACaminho, AQue));
     return objeto;
@@ -65,7 +56,7 @@ QByteArray Imagem(const QString& AEndereco, const QString& APasta) {
     if (nome.isEmpty())
         return {};
     const QString arquivo = QDir(APasta).filePath(nome);
-    return QFileInfo(arquivo).isFile() ? LerArquivo(arquivo, MaximoImagem) : QByteArray();
+    return QFileInfo(arquivo).isFile() ? LerArquivoLimitado(arquivo, MaximoImagem) : QByteArray();
 }
 
 // The entity's record from its settings document, as the entity service reads it.

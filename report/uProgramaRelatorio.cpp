@@ -25,16 +25,6 @@ void Escrever(const QString& ATexto) {
     saida << ATexto << Qt::endl;
 }
 
-QByteArray LerArquivo(const QString& ACaminho, qint64 AMaximo) {
-    QFile arquivo(ACaminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw ERelatorio(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
-                             .arg(ACaminho, arquivo.errorString()));
-    if (arquivo.size() > AMaximo)
-        throw ERelatorio(QStringLiteral("O arquivo \"%1\" é grande demais.").arg(ACaminho));
-    return arquivo.readAll();
-}
-
 QString TextoDoValor(const TJson& AValor) {
     if (AValor.is_null())
         return {};
@@ -59,7 +49,7 @@ void AdicionarRegistro(TConjuntoDados& AConjunto, const TJson& ARegistro) {
 }
 
 std::vector<std::shared_ptr<TConjuntoDados>> LerDados(const QString& ACaminho) {
-    const QByteArray bytes = LerArquivo(ACaminho, MaximoDados);
+    const QByteArray bytes = LerArquivoLimitado(ACaminho, MaximoDados);
     const TJson raiz =
         TJson::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (!raiz.is_object())
@@ -137,7 +127,7 @@ int main(int argc, char** argv) {
     const QString modelo = posicionais.front();
     try {
         TRelatorio relatorio;
-        relatorio.CarregarModelo(LerArquivo(modelo, 64 * 1024 * 1024));
+        relatorio.CarregarModelo(LerArquivoLimitado(modelo, 64 * 1024 * 1024));
         if (relatorio.Nome.isEmpty())
             relatorio.Nome = QFileInfo(modelo).completeBaseName();
         if (!dados.isEmpty())

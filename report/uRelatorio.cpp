@@ -5,6 +5,7 @@
 #include "report/uRelatorioMontagem.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -260,4 +261,14 @@ void TRelatorio::Imprimir(QPagedPaintDevice& ADispositivo) const {
     }
     if (!pintor.end())
         throw ERelatorio(QStringLiteral("A impressão foi interrompida."));
+}
+
+QByteArray LerArquivoLimitado(const QString& ACaminho, qint64 AMaximo) {
+    QFile arquivo(ACaminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw ERelatorio(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
+                             .arg(ACaminho, arquivo.errorString()));
+    if (arquivo.size() > AMaximo)
+        throw ERelatorio(QStringLiteral("O arquivo \"%1\" é grande demais.").arg(ACaminho));
+    return arquivo.readAll();
 }

@@ -20,6 +20,10 @@
 
 class QPagedPaintDevice;
 
+// The whole file at ACaminho for the command-line programs; raises ERelatorio when it cannot be
+// read or passes AMaximo bytes.
+QByteArray LerArquivoLimitado(const QString& ACaminho, qint64 AMaximo);
+
 class TRelatorio {
 public:
     TRelatorio();

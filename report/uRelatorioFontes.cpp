@@ -230,8 +230,9 @@ void Adicionar(TTextoDisposto& AResultado, const QString& ATexto, const TFonteRe
     fragmento.Largura = ALargura;
     fragmento.Ascendente = medida.ascent();
     fragmento.Descendente = medida.descent();
-    // Below the smallest measuring size the glyphs are larger than the text asked for.
-    if (AFonte.Altura * 72.0 / 96.0 >= TamanhoMinimoMedida)
+    // Layout measures at whole pixels: an exact height is shaped again when painted, and below
+    // the smallest measuring size the glyphs would be larger than the text asked for.
+    if (!AFonte.Exata && AFonte.Altura * 72.0 / 96.0 >= TamanhoMinimoMedida)
         fragmento.Glifos = GlifosDe(ALinha, AInicio, AFim);
     AResultado.Fragmentos.append(fragmento);
 }

@@ -7,6 +7,7 @@
 #include "report/uRelatorioFontes.h"
 
 #include <QColor>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLineF>
 #include <QPolygonF>
@@ -27,6 +28,7 @@ struct TItemPreparado {
     QString Texto;
     TFonteRelatorio Fonte;
     double Base = 0; // baseline y
+    QList<QGlyphRun> Glifos; // shaped glyphs from Area.left() on the baseline, when known
     // Figura
     QImage Imagem;
     // Linha (Area unused), outline of boxes, ellipses and polygons

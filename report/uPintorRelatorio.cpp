@@ -12,7 +12,12 @@ void TPintorRelatorio::Pintar(QPainter& APintor, const TPaginaPreparada& APagina
     for (const QRectF& marca : AMarcas)
         APintor.fillRect(marca.adjusted(-1, -1, 1, 1), QColor(255, 230, 0, 160));
     for (const TItemPreparado& item : APagina.Itens) {
-        APintor.save();
+        // Saving the painter's state costs a state block per item in a PDF; only clips and
+        // the scaled exact-size text need one.
+        const bool salvar = !item.Recorte.isNull() ||
+                            (item.Tipo == TTipoItem::Texto && item.Glifos.isEmpty());
+        if (salvar)
+            APintor.save();
         if (!item.Recorte.isNull())
             APintor.setClipRect(item.Recorte, Qt::IntersectClip);
         QPen caneta(Qt::NoPen);
@@ -24,7 +29,11 @@ void TPintorRelatorio::Pintar(QPainter& APintor, const TPaginaPreparada& APagina
         switch (item.Tipo) {
         case TTipoItem::Texto:
             APintor.setPen(item.Fonte.Cor);
-            if (item.Fonte.Exata && item.Fonte.Altura > 0) {
+            if (!item.Glifos.isEmpty()) {
+                // Shaped once at layout, in the measuring font's design metrics.
+                for (const QGlyphRun& glifos : item.Glifos)
+                    APintor.drawGlyphRun(QPointF(item.Area.left(), item.Base), glifos);
+            } else if (item.Fonte.Exata && item.Fonte.Altura > 0) {
                 // A whole-pixel reference size scaled to the height keeps its fraction.
                 constexpr int referencia = 200;
                 QFont fonte = FontePintura(item.Fonte, APintor.device());
@@ -66,7 +75,8 @@ void TPintorRelatorio::Pintar(QPainter& APintor, const TPaginaPreparada& APagina
             APintor.drawPolygon(item.Pontos);
             break;
         }
-        APintor.restore();
+        if (salvar)
+            APintor.restore();
     }
     APintor.restore();
 }

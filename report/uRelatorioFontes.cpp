@@ -104,6 +104,8 @@ TFonteRelatorio TFonteRelatorio::DePontos(const QString& AFamilia, double APonto
 
 namespace {
 
+constexpr double TamanhoMinimoMedida = 0.5; // points
+
 QFont FonteBase(const TFonteRelatorio& AFonte) {
     QFont fonte(FamiliaRelatorio(AFonte.Familia));
     fonte.setBold(AFonte.Negrito);
@@ -131,7 +133,7 @@ const TMedida& Medida(const TFonteRelatorio& AFonte) {
             return *medida;
     GarantirFontes();
     QFont fonte = FonteBase(AFonte);
-    fonte.setPointSizeF(std::max(0.5, AFonte.Altura * 72.0 / 96.0));
+    fonte.setPointSizeF(std::max(TamanhoMinimoMedida, AFonte.Altura * 72.0 / 96.0));
     fonte = QFont(fonte, &Dispositivo96());
     if (guardadas.size() >= 32)
         guardadas.erase(guardadas.begin());
@@ -201,8 +203,23 @@ struct TTrechoFaixa {
     const TFonteRelatorio* Fonte;
 };
 
+// The glyphs of [AInicio, AFim) of a line, moved so that the pen starts at (0, 0) on the
+// baseline.
+QList<QGlyphRun> GlifosDe(const QTextLine& ALinha, int AInicio, int AFim) {
+    QList<QGlyphRun> glifos = ALinha.glyphRuns(AInicio, AFim - AInicio);
+    const QPointF origem(ALinha.cursorToX(AInicio), ALinha.y() + ALinha.ascent());
+    for (QGlyphRun& glifo : glifos) {
+        QList<QPointF> posicoes = glifo.positions();
+        for (QPointF& posicao : posicoes)
+            posicao -= origem;
+        glifo.setPositions(posicoes);
+    }
+    return glifos;
+}
+
 void Adicionar(TTextoDisposto& AResultado, const QString& ATexto, const TFonteRelatorio& AFonte,
-               double AX, double ABase, double ALargura) {
+               double AX, double ABase, double ALargura, const QTextLine& ALinha, int AInicio,
+               int AFim) {
     if (ATexto.isEmpty())
         return;
     const QFontMetricsF& medida = Medida(AFonte).Metricas;
@@ -213,6 +230,10 @@ void Adicionar(TTextoDisposto& AResultado, const QString& ATexto, const TFonteRe
     fragmento.Largura = ALargura;
     fragmento.Ascendente = medida.ascent();
     fragmento.Descendente = medida.descent();
+    // Layout measures at whole pixels: an exact height is shaped again when painted, and below
+    // the smallest measuring size the glyphs would be larger than the text asked for.
+    if (!AFonte.Exata && AFonte.Altura * 72.0 / 96.0 >= TamanhoMinimoMedida)
+        fragmento.Glifos = GlifosDe(ALinha, AInicio, AFim);
     AResultado.Fragmentos.append(fragmento);
 }
 
@@ -322,7 +343,7 @@ TTextoDisposto DisporTexto(const QList<TParagrafoTexto>& AParagrafos, double ALa
                 if (!justificar) {
                     const double x0 = linha.cursorToX(a);
                     Adicionar(resultado, texto.mid(a, b - a), *faixa.Fonte, x0 + deslocamento, base,
-                              linha.cursorToX(b) - x0);
+                              linha.cursorToX(b) - x0, linha, a, b);
                     continue;
                 }
                 int antes = 0;
@@ -340,7 +361,7 @@ TTextoDisposto DisporTexto(const QList<TParagrafoTexto>& AParagrafos, double ALa
                         ++j;
                     const double x0 = linha.cursorToX(i);
                     Adicionar(resultado, texto.mid(i, j - i), *faixa.Fonte, x0 + extra * antes,
-                              base, linha.cursorToX(j) - x0);
+                              base, linha.cursorToX(j) - x0, linha, i, j);
                     i = j;
                 }
             }

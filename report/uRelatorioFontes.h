@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QList>
 #include <QPointF>
 #include <QSizeF>
@@ -81,6 +82,9 @@ struct TFragmentoTexto {
     double Largura = 0;
     double Ascendente = 0;
     double Descendente = 0;
+    // The shaped glyphs, positions relative to Base: painting draws them instead of shaping
+    // the text again. Empty when the text must be shaped at painting time.
+    QList<QGlyphRun> Glifos;
 };
 
 struct TTextoDisposto {

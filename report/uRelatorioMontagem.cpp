@@ -46,8 +46,11 @@ public:
 
     TResultadoMontagem Montar() {
         // The first pass counts the pages; a second one is needed only where the total shows.
+        const bool dois = FEntrada.DuploPasso || UsaTotal();
+        FContando = dois; // the counting pass keeps no items: the next one makes them again
         Passo(0);
-        if (FEntrada.DuploPasso || UsaTotal())
+        FContando = false;
+        if (dois)
             Passo(int(FResultado.Paginas.size()));
         return std::move(FResultado);
     }
@@ -153,6 +156,9 @@ private:
         pagina.LarguraMm = FPagina->LarguraMm;
         pagina.AlturaMm = FPagina->AlturaMm;
         pagina.Numero = int(FResultado.Paginas.size()) + 1;
+        // Pages of one report tend to hold as many items as the one before.
+        if (!FResultado.Paginas.empty())
+            pagina.Itens.reserve(FResultado.Paginas.back().Itens.size());
         FResultado.Paginas.push_back(std::move(pagina));
         FY = FY0;
         FTemConteudo = false;
@@ -279,12 +285,13 @@ private:
         }
     }
 
-    // Puts the part [ADe, AAte) of a band at the current position.
-    void Por(const TBandaPronta& APronta, double ADe, double AAte) {
+    // Puts the part [ADe, AAte) of a band at the current position. A band placed whole is not
+    // placed again, so its items move to the page instead of being copied.
+    void Por(TBandaPronta& APronta, double ADe, double AAte) {
         TPaginaPreparada& pagina = FResultado.Paginas.back();
         const bool inteira = ADe <= 0 && AAte >= APronta.Altura;
         const QRectF fatia(-1e6, ADe, 2e6, AAte - ADe);
-        for (const TItemPreparado& original : APronta.Itens) {
+        for (TItemPreparado& original : APronta.Itens) {
             if (!inteira) {
                 if (original.Tipo == TTipoItem::Texto) {
                     if (original.Area.top() < ADe - 0.01 || original.Area.top() >= AAte)
@@ -298,7 +305,9 @@ private:
             if (++FItens > MaximoItensPreparados)
                 throw ELimite{QStringLiteral("O relatório passou de %1 objetos impressos.")
                                   .arg(MaximoItensPreparados)};
-            TItemPreparado item = original;
+            if (FContando)
+                continue;
+            TItemPreparado item = inteira ? std::move(original) : original;
             if (!inteira && item.Tipo != TTipoItem::Texto)
                 item.Recorte = (item.Recorte.isNull() ? fatia : item.Recorte.intersected(fatia));
             item.Deslocar(FX0, FY - ADe);
@@ -566,6 +575,7 @@ private:
             item.Objeto = AMedido.Objeto->Nome;
             item.Texto = fragmento.Texto;
             item.Fonte = fragmento.Fonte;
+            item.Glifos = fragmento.Glifos;
             item.Base = topo + fragmento.Base.y();
             item.Area = QRectF(esquerda + fragmento.Base.x(), item.Base - fragmento.Ascendente,
                                fragmento.Largura, fragmento.Ascendente + fragmento.Descendente);
@@ -690,6 +700,7 @@ private:
     int FTotal = 0;
     int FLinha = 1;
     qsizetype FItens = 0;
+    bool FContando = false;
     const TPaginaRelatorio* FPagina = nullptr;
     std::vector<const TBanda*> FCabecalhos;
     std::vector<const TBanda*> FRodapes;

@@ -28,7 +28,9 @@ struct TItemPreparado {
     QString Texto;
     TFonteRelatorio Fonte;
     double Base = 0; // baseline y
-    QList<QGlyphRun> Glifos; // shaped glyphs from Area.left() on the baseline, when known
+    // Shaped glyphs from Area.left() on the baseline, when known. Their fonts belong to the
+    // thread that prepared the report: paint on that thread (the interface thread).
+    QList<QGlyphRun> Glifos;
     // Figura
     QImage Imagem;
     // Linha (Area unused), outline of boxes, ellipses and polygons

@@ -5,11 +5,13 @@
 // changes.
 
 #include "backend/uLote.h"
+#include "designer/uFormEscolha.h"
 #include "designer/uFormGrafica.h"
 #include "designer/uGraficaDados.h"
 #include "designer/uGraficaDesenho.h"
 #include "designer/uGraficaEdicao.h"
 #include "designer/uGraficaServico.h"
+#include "report/ui/uFormPrevia.h"
 #include "tests/apoio/uDialogosTeste.h"
 #include "tests/designer/uApoioGrafica.h"
 #include "tests/records/uAmbienteServidor.h"
@@ -146,6 +148,17 @@ private slots:
         QCOMPARE(cena.Estado(), QStringLiteral("Salvo"));
         QVERIFY(!cena.Janela->BotaoSalvar()->isEnabled());
         QVERIFY(!cena.Edicao().Pendente());
+
+        // Ctrl+S does nothing while "Salvar" is disabled, and saves once it is enabled.
+        cena.Janela->show();
+        QVERIFY(QTest::qWaitForWindowActive(cena.Janela.get()));
+        QTest::keyClick(cena.Janela->Nome()->Edicao(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!cena.Janela->Gravando());
+        cena.Digitar(QStringLiteral("Cartao atalho"));
+        QTest::keyClick(cena.Janela->Nome()->Edicao(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(cena.Janela->Gravando());
+        QVERIFY(cena.EsperarGravacao());
+        QCOMPARE(Nome(cena.Gravado()), QStringLiteral("Cartao atalho"));
 
         cena.Digitar(QStringLiteral("Cartao 3"));
         cena.Janela->SalvarAgora();
@@ -454,6 +467,48 @@ private slots:
         QVERIFY(!cena.Janela->Gravando());
         QVERIFY(cena.Dialogos->Avisos().endsWith(QStringLiteral("Dê um nome ao modelo.")));
         QVERIFY(cena.Janela->close());
+    }
+
+    // A field tile asks for the field (a floating caption for "Campo com título"); "Trocar
+    // campo" starts from the field's key; "Visualizar" shows the prepared card.
+    void camposEPrevia() {
+        TCena cena;
+        cena.AbrirM1();
+        QStringList iniciais;
+        QString busca = QStringLiteral("cpf");
+        cena.Dialogos->AoExecutar = [&](QDialog& AJanela) {
+            if (auto* campo = dynamic_cast<TFormCampo*>(&AJanela)) {
+                iniciais << campo->Escolhido();
+                campo->Busca()->SetTexto(busca);
+                campo->Filtrar();
+                return campo->Escolhido().isEmpty() ? int(QDialog::Rejected)
+                                                    : int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        };
+        cena.Janela->ClicouInserir(cena.Janela->Insercoes()[2]);
+        TElemento* campo = cena.Edicao().Unico();
+        QVERIFY(campo != nullptr);
+        QCOMPARE(campo->Tipo(), TTipoElemento::teCampo);
+        QCOMPARE(campo->Conteudo(), QStringLiteral("{{cpf}}"));
+        QVERIFY(campo->Suspenso());
+        busca = QStringLiteral("nada combina com isto");
+        const int passos = cena.Edicao().TamanhoHistorico();
+        cena.Janela->TrocarCampo();
+        QCOMPARE(cena.Edicao().TamanhoHistorico(), passos);
+        QCOMPARE(iniciais, (QStringList{QString(), QStringLiteral("{{cpf}}")}));
+        cena.Janela->ClicouInserir(cena.Janela->Insercoes()[1]);
+        QCOMPARE(cena.Edicao().Unico(), campo);
+
+        int paginas = -1;
+        cena.Dialogos->AoExecutar = [&paginas](QDialog& AJanela) {
+            if (auto* previa = dynamic_cast<TFormPrevia*>(&AJanela))
+                paginas = previa->TotalPaginas();
+            return int(QDialog::Rejected);
+        };
+        cena.Janela->BotaoVer()->Clicar();
+        QCOMPARE(paginas, 1);
+        QVERIFY(cena.Dialogos->Mostradas.isEmpty());
     }
 
     // "+" and "-" step the zoom by 1.25 and the label follows.

@@ -89,6 +89,10 @@ TFormGrafica::TFormGrafica(std::shared_ptr<IGraficaServico> AServico,
     FGravacao = std::make_unique<TExecutor>([this](const EErro& AErro) { FalhouGravacao(AErro); });
     FDownload = std::make_unique<TExecutor>([this](const EErro& AErro) {
         FBaixando = false;
+        // Kept as pictures that hold nothing: placeholders, and the error is shown only once.
+        for (const QString& endereco : FBaixadas)
+            FAcervo->Incluir(endereco, QByteArray());
+        FBaixadas.clear();
         MostrarErro(*FDialogos, AErro);
     });
 
@@ -343,10 +347,12 @@ void TFormGrafica::BaixarImagens() {
     if (enderecos.isEmpty())
         return;
     FBaixando = true;
+    FBaixadas = enderecos;
     const std::shared_ptr<IGraficaServico> servico = FServico;
     FDownload->Executar([servico, enderecos] { return servico->Imagens(enderecos); },
                         [this](QList<QPair<QString, QByteArray>> AImagens) {
                             FBaixando = false;
+                            FBaixadas.clear();
                             FAcervo->Incluir(AImagens);
                             FTela->Atualizar();
                             BaixarImagens();

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -129,6 +130,7 @@ private:
     bool FFechar = false;
     bool FSalvando = false; // the busy state is a save (not an upload): its "aborted" is a conflict
     bool FLiberado = false; // closing was already allowed
+    QStringList FBaixadas;  // the addresses of the fetch in flight
 
     TFaixa* FBarra = nullptr;
     TCampo* FNome = nullptr;

@@ -265,6 +265,11 @@ void TPrancha::mouseReleaseEvent(QMouseEvent* AEvento) {
     }
     const TGesto gesto = FGesto;
     FGesto = TGesto::gtNenhum;
+    // A picture built during the gesture (a lasso, a press) was the quick kind.
+    if (FArteRapida) {
+        FArte = QImage();
+        update();
+    }
     if (!FAndou)
         return;
     FAndou = false;

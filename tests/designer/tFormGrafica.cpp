@@ -88,6 +88,33 @@ struct TCena {
     }
 };
 
+// The design service with a fetch of pictures that fails (as a lost connection would).
+class TServicoSemImagens : public IGraficaServico {
+public:
+    explicit TServicoSemImagens(std::shared_ptr<IGraficaServico> AServico)
+        : FServico(std::move(AServico)) {}
+    QList<TItemGrafica> Listar() override { return FServico->Listar(); }
+    QList<QPair<QString, QByteArray>> Imagens(const QStringList&) override {
+        throw EZuviErro("sem_conexao", QStringLiteral("Sem conexão com o servidor."));
+    }
+    std::shared_ptr<IDadosGrafica> Exemplo() override { return FServico->Exemplo(); }
+    std::shared_ptr<IDadosGrafica> DoSocio(const QString& AId) override {
+        return FServico->DoSocio(AId);
+    }
+    void Gravar(const QString& AId, const QString& AConteudo, const QString& AGravado,
+                bool ASobrepor) override {
+        FServico->Gravar(AId, AConteudo, AGravado, ASobrepor);
+    }
+    void Personalizar(const TItemGrafica& AItem) override { FServico->Personalizar(AItem); }
+    void Excluir(const QString& AId) override { FServico->Excluir(AId); }
+    QString EnviarImagem(const QByteArray& AImagem, const QString& ANome, bool AFundo) override {
+        return FServico->EnviarImagem(AImagem, ANome, AFundo);
+    }
+
+private:
+    std::shared_ptr<IGraficaServico> FServico;
+};
+
 QString Nome(const TJson& ADocumento) {
     return JsonTexto(ADocumento, "nome");
 }
@@ -372,6 +399,28 @@ private slots:
         QVERIFY(QTest::qWaitFor([&cena] { return !cena.Janela->Baixando(); }, Espera));
         QVERIFY(cena.Janela->Acervo().Obter(outro) != nullptr);
         QVERIFY(cena.Dialogos->Mostradas.isEmpty());
+    }
+
+    // A failed fetch shows its error once; the pictures stay placeholders and are not asked
+    // for again on every change.
+    void baixarComFalha() {
+        TCena cena;
+        TJson desenho = Desenho(QStringLiteral("Com imagem"));
+        desenho["pagina"]["fundoImagem"] = "https://exemplo.invalid/fundo.png";
+        auto janela = std::make_unique<TFormGrafica>(
+            std::make_shared<TServicoSemImagens>(cena.Servico),
+            std::make_unique<TModeloGrafico>(QStringLiteral("m1"),
+                                             QString::fromStdString(desenho.dump())),
+            Aberto, false, TDadosGrafica::Exemplo(TEntidade()), cena.Dialogos);
+        QVERIFY(janela->Baixando());
+        QVERIFY(QTest::qWaitFor([&janela] { return !janela->Baixando(); }, Espera));
+        QCOMPARE(cena.Dialogos->Avisos(),
+                 QStringList{QStringLiteral("Sem conexão com o servidor.")});
+        janela->Edicao().Modelo().Raiz().Definir(QStringLiteral("nome"), QStringLiteral("Outro"));
+        janela->Edicao().Registrar();
+        QVERIFY(!janela->Baixando());
+        QVERIFY(janela->Acervo().Faltam(janela->Edicao().Modelo().Imagens()).isEmpty());
+        QCOMPARE(cena.Dialogos->Avisos().size(), 1);
     }
 
     // "Verso" on a card without a back face asks; no leaves everything as it was; yes creates

@@ -87,7 +87,11 @@ TPainelPropriedades::TPainelPropriedades(QWidget* APai, TEdicao& AEdicao)
     Sincronizar();
 }
 
-TPainelPropriedades::~TPainelPropriedades() = default;
+TPainelPropriedades::~TPainelPropriedades() {
+    // The fields report losing the focus while they go; the rows must still exist then.
+    FFechando = true;
+    delete takeWidget();
+}
 
 // --- Visibility ----------------------------------------------------------------------------
 
@@ -575,7 +579,7 @@ void TPainelPropriedades::MontarFundo() {
 // --- Editing -------------------------------------------------------------------------------
 
 void TPainelPropriedades::Mudou(int AIndice) {
-    if (FQuieto)
+    if (FQuieto || FFechando)
         return;
     const TPropriedade& item = *FItens[size_t(AIndice)];
     if (!item.Aparece() || !item.Gravar())
@@ -588,7 +592,7 @@ void TPainelPropriedades::Mudou(int AIndice) {
 
 void TPainelPropriedades::Saiu(QWidget* AControle) {
     const auto* campo = dynamic_cast<const TCampoBase*>(AControle);
-    if (campo != nullptr && campo->EmFoco())
+    if (FFechando || (campo != nullptr && campo->EmFoco()))
         return;
     FEdicao.FecharGrupo();
     update();

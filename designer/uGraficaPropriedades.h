@@ -140,5 +140,6 @@ private:
     std::vector<std::unique_ptr<TPropriedade>> FItens;
     const TPropriedade* FGravando = nullptr;
     bool FQuieto = false;
+    bool FFechando = false;
     QString FVisiveis;
 };

@@ -474,6 +474,21 @@ private slots:
         QCOMPARE(bancada.Edicao.Modelo().GetFace(TFace::fcFrente).size(), size_t(6));
         QCOMPARE(bancada.Painel.Titulo(), QStringLiteral("Página"));
     }
+
+    // Closing the window while a panel field has the focus: the field's losing the focus on
+    // the way out must not reach rows that are gone.
+    void fecharComFoco() {
+        auto bancada = std::make_unique<TBancada>(QStringLiteral("cartao"));
+        bancada->Selecionar(QStringLiteral("sel:t"));
+        bancada->Painel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bancada->Painel));
+        QApplication::setActiveWindow(&bancada->Painel);
+        auto* campo = static_cast<TCampo*>(bancada->Painel.Visual(QStringLiteral("Topo (mm)")));
+        campo->Edicao()->setFocus(Qt::OtherFocusReason);
+        QVERIFY(campo->EmFoco());
+        Digitar(campo, QStringLiteral("10"));
+        bancada.reset();
+    }
 };
 
 QTEST_MAIN(TTesteGraficaPropriedades)

@@ -400,9 +400,8 @@ void TPaginaGrafica::ClicouGerar() {
         [this, item](TGeracao AGeracao) {
             FGerando = false;
             TAcervo acervo;
+            // The member's photo and the entity's logo come with the member's data.
             acervo.Incluir(*AGeracao.Dados);
-            if (FExemplo)
-                acervo.Incluir(QStringLiteral("logo"), FExemplo->Logo());
             acervo.Incluir(AGeracao.Imagens);
             TPintor pintor(AGeracao.Dados, &acervo);
             try {

@@ -211,6 +211,50 @@ private slots:
         QVERIFY(cena.Pagina.Previa()->Arte().isNull());
     }
 
+    // The two cards at three widths: the left one 36 % clamped to 300..380, the right one the
+    // rest; the preview between the header and the buttons.
+    void disposicao_data() {
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<int>("esquerda");
+        QTest::newRow("estreita") << 800 << 300;
+        QTest::newRow("media") << 1000 << 340;
+        QTest::newRow("larga") << 1600 << 380;
+    }
+    void disposicao() {
+        QFETCH(int, largura);
+        QFETCH(int, esquerda);
+        TCena cena(TJson::array());
+        cena.Carregar();
+        cena.Pagina.resize(Escala(largura), Escala(700));
+        const QRect area = cena.Pagina.AreaUtil();
+        const QWidget* cartao = cena.Pagina.Lista()->parentWidget();
+        const QWidget* painel = cena.Pagina.Previa()->parentWidget();
+        QCOMPARE(cartao->geometry(),
+                 QRect(area.left(), area.top(),
+                       std::clamp(int(area.width() * 0.36), Escala(300), Escala(380)),
+                       area.height()));
+        if (Escala(1) == 1)
+            QVERIFY(qAbs(cartao->width() - esquerda) <= 1);
+        QCOMPARE(painel->x(), cartao->geometry().right() + 1 + Escala(20));
+        QCOMPARE(painel->geometry().right(), area.right());
+        const int w = painel->width() - Escala(48);
+        QCOMPARE(cena.Pagina.Carteirinha()->geometry(),
+                 QRect(Escala(16), Escala(16), (cartao->width() - Escala(44)) / 2, Escala(42)));
+        QCOMPARE(cena.Pagina.Ficha()->x(),
+                 cena.Pagina.Carteirinha()->geometry().right() + 1 + Escala(12));
+        QCOMPARE(cena.Pagina.Faces()->geometry(),
+                 QRect(Escala(24) + w - Escala(170), Escala(24), Escala(170), Escala(36)));
+        const int linha = painel->height() - Escala(60);
+        QCOMPARE(cena.Pagina.Gerar()->y(), linha);
+        QCOMPARE(cena.Pagina.Previa()->geometry(),
+                 QRect(Escala(24), Escala(82), w, linha - Escala(16) - Escala(82)));
+        const int b = std::min(Escala(470), w - Escala(24));
+        QCOMPARE(cena.Pagina.Gerar()->width(), int(b * 0.40));
+        QCOMPARE(cena.Pagina.Editar()->width(), int(b * 0.28));
+        QCOMPARE(cena.Pagina.Excluir()->x(),
+                 cena.Pagina.Editar()->geometry().right() + 1 + Escala(12));
+    }
+
     // The selection survives a reload, also when rows are added before it; a row that is gone
     // leaves the first selected.
     void selecaoNaRecarga() {

@@ -9,6 +9,7 @@
 #include "designer/uGraficaEdicao.h"
 #include "designer/uGraficaEmissao.h"
 #include "designer/uGraficaServico.h"
+#include "designer/uPaginaGrafica.h"
 #include "documents/uPaginaDocumentos.h"
 #include "entity/uPaginaEntidade.h"
 #include "fees/uPaginaMensalidades.h"
@@ -407,6 +408,12 @@ QList<TCaptura> CapturasDoPrograma() {
          [](TCapturas& C) {
              CapturarUsuarios(C.Sessao(), C.Dialogos(),
                               [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
+        // The designs page and its choosers.
+        {QStringLiteral("grafica-pagina"),
+         [](TCapturas& C) {
+             CapturarPaginaGrafica(C.Sessao(), C.Dialogos(),
+                                   [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
     };
 }

@@ -227,7 +227,16 @@ void TFormGrafica::Atualizar() {
     if (!FGravando)
         FEstado->setText(mudou ? QStringLiteral("Alterações não salvas") : QStringLiteral("Salvo"));
     FSalvar->setEnabled(mudou && !FGravando);
-    FTela->Atualizar();
+    // The face's picture is rebuilt only when what it shows changed; a new selection is drawn
+    // over the picture the board has.
+    const QString desenho = modelo.Json();
+    if (desenho != FDesenhado || FEdicao->Face() != FFaceDesenhada) {
+        FDesenhado = desenho;
+        FFaceDesenhada = FEdicao->Face();
+        FTela->Atualizar();
+    } else {
+        FTela->Prancha()->update();
+    }
     FPainel->Sincronizar();
     BaixarImagens();
 }

@@ -131,6 +131,9 @@ private:
     bool FSalvando = false; // the busy state is a save (not an upload): its "aborted" is a conflict
     bool FLiberado = false; // closing was already allowed
     QStringList FBaixadas;  // the addresses of the fetch in flight
+    // What the canvas's picture was last built from.
+    QString FDesenhado;
+    TFace FFaceDesenhada = TFace::fcFrente;
 
     TFaixa* FBarra = nullptr;
     TCampo* FNome = nullptr;

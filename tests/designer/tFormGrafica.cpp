@@ -11,6 +11,7 @@
 #include "designer/uGraficaDesenho.h"
 #include "designer/uGraficaEdicao.h"
 #include "designer/uGraficaServico.h"
+#include "designer/uTelaGrafica.h"
 #include "report/ui/uFormPrevia.h"
 #include "tests/apoio/uDialogosTeste.h"
 #include "tests/designer/uApoioGrafica.h"
@@ -558,6 +559,28 @@ private slots:
         cena.Janela->BotaoVer()->Clicar();
         QCOMPARE(paginas, 1);
         QVERIFY(cena.Dialogos->Mostradas.isEmpty());
+    }
+
+    // A new selection is drawn over the canvas's picture; a change of the design, of the face
+    // or of the pictures rebuilds it.
+    void quadroDaTela() {
+        TCena cena;
+        cena.AbrirM1();
+        TPrancha* prancha = cena.Janela->Tela()->Prancha();
+        DesenharEmImagem(*prancha);
+        QVERIFY(prancha->TemArte());
+        cena.Edicao().Selecionar(cena.Edicao().Modelo().GetFace(TFace::fcFrente).front().get());
+        QVERIFY(prancha->TemArte());
+        cena.Edicao().Mover(0.01, 0);
+        QVERIFY(!prancha->TemArte());
+        DesenharEmImagem(*prancha);
+        cena.Edicao().Selecionar(nullptr);
+        QVERIFY(prancha->TemArte());
+        cena.Edicao().Modelo().CriarVerso();
+        cena.Edicao().Registrar();
+        DesenharEmImagem(*prancha);
+        cena.Edicao().DefinirFace(TFace::fcVerso);
+        QVERIFY(!prancha->TemArte());
     }
 
     // "+" and "-" step the zoom by 1.25 and the label follows.

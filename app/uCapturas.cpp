@@ -264,7 +264,6 @@ void CapturarGrafica(TCapturas& ACapturas) {
              QStringLiteral("grafica-ficha"), false);
 }
 
-
 // ---- Designer window --------------------------------------------------------------------------
 
 // Another set of dialogs with the questions with Sim, Não and Cancelar handed to AoPerguntar
@@ -327,8 +326,8 @@ void CapturarEditorGrafica(TCapturas& ACapturas) {
     TEdicao& edicao = janela.Edicao();
     TElemento* escolhido = nullptr;
     for (TElemento* e : edicao.Modelo().EmOrdem(TFace::fcFrente))
-        if (e->Tipo() == TTipoElemento::teCampo && (escolhido == nullptr ||
-                                                    e->Largura() > escolhido->Largura()))
+        if (e->Tipo() == TTipoElemento::teCampo &&
+            (escolhido == nullptr || e->Largura() > escolhido->Largura()))
             escolhido = e;
     edicao.Selecionar(escolhido);
     QApplication::processEvents();

@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
     const TModeloGrafico& modelo = edicao.Modelo();
     TElemento* alvo = nullptr;
     for (TElemento* e : modelo.EmOrdem(TFace::fcFrente))
-        if (e->Largura() < 0.9 && (alvo == nullptr || e->Largura() * e->Altura() >
-                                                          alvo->Largura() * alvo->Altura()))
+        if (e->Largura() < 0.9 &&
+            (alvo == nullptr || e->Largura() * e->Altura() > alvo->Largura() * alvo->Altura()))
             alvo = e;
     if (alvo == nullptr) {
         std::printf("o cartão de demonstração não tem elementos\n");
@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
     const double razao = medida.Mediana / base.Mediana;
     std::printf("razão das medianas: %.2fx\n", razao);
     std::printf("meta: abaixo de 8 ms por quadro: mediana %s, p95 %s\n",
-                medida.Mediana < 8 ? "ok" : "ACIMA DA META", medida.P95 < 8 ? "ok" : "ACIMA DA META");
+                medida.Mediana < 8 ? "ok" : "ACIMA DA META",
+                medida.P95 < 8 ? "ok" : "ACIMA DA META");
     return 0;
 }

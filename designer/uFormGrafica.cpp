@@ -65,9 +65,8 @@ TFormGrafica::TFormGrafica(std::shared_ptr<IGraficaServico> AServico,
                            std::shared_ptr<IDialogos> ADialogos, QWidget* APai)
     : QDialog(APai), FServico(std::move(AServico)),
       FDialogos(ADialogos ? std::move(ADialogos) : DialogosPadrao()),
-      FEdicao(std::make_unique<TEdicao>(std::move(AModelo))),
-      FAcervo(std::make_unique<TAcervo>()), FEmissor(std::make_unique<TEmissorGrafica>()),
-      FGravado(AGravado), FNovo(ANovo) {
+      FEdicao(std::make_unique<TEdicao>(std::move(AModelo))), FAcervo(std::make_unique<TAcervo>()),
+      FEmissor(std::make_unique<TEmissorGrafica>()), FGravado(AGravado), FNovo(ANovo) {
     setWindowTitle(QStringLiteral("Gráfica - ") + FEdicao->Modelo().Nome());
     QPalette paleta = palette();
     paleta.setColor(QPalette::Window, CorFundo);
@@ -196,8 +195,8 @@ void TFormGrafica::Organizar() {
     FSalvar->setGeometry(largura - Escala(16) - Escala(120), Escala(32), Escala(120), Escala(40));
     FVer->setGeometry(FSalvar->x() - Escala(130), Escala(32), Escala(120), Escala(40));
     const int inicioEstado = FMais->geometry().right() + 1 + Escala(8);
-    FEstado->setGeometry(inicioEstado, Escala(10),
-                         std::max(0, largura - Escala(16) - inicioEstado), Escala(18));
+    FEstado->setGeometry(inicioEstado, Escala(10), std::max(0, largura - Escala(16) - inicioEstado),
+                         Escala(18));
 
     const int topo = Escala(AlturaDaBarra) + 1;
     const int faixa = Escala(LarguraDaFaixa);
@@ -404,24 +403,23 @@ void TFormGrafica::Salvar(bool ASobrepor) {
     Ocupar(QStringLiteral("Salvando..."));
     FSalvando = true;
     const std::shared_ptr<IGraficaServico> servico = FServico;
-    FGravacao->Executar(
-        [servico, id, conteudo, antes, ASobrepor] {
-            servico->Gravar(id, conteudo, antes, ASobrepor);
-        },
-        [this, estado, momento] {
-            FGravado = momento;
-            FNovo = false;
-            FMudouAlgo = true;
-            Desocupar();
-            // The saved snapshot is the design as edited, without the new "atualizadoEm".
-            FEdicao->Salvou(estado);
-            if (FFechar) {
-                FFechar = false;
-                FLiberado = true;
-                done(QDialog::Accepted);
-                FLiberado = false;
-            }
-        });
+    FGravacao->Executar([servico, id, conteudo, antes,
+                         ASobrepor] { servico->Gravar(id, conteudo, antes, ASobrepor); },
+                        [this, estado, momento] {
+                            FGravado = momento;
+                            FNovo = false;
+                            FMudouAlgo = true;
+                            Desocupar();
+                            // The saved snapshot is the design as edited, without the new
+                            // "atualizadoEm".
+                            FEdicao->Salvou(estado);
+                            if (FFechar) {
+                                FFechar = false;
+                                FLiberado = true;
+                                done(QDialog::Accepted);
+                                FLiberado = false;
+                            }
+                        });
 }
 
 void TFormGrafica::FalhouGravacao(const EErro& AErro) {
@@ -458,8 +456,7 @@ bool TFormGrafica::PodeFechar() {
         return false;
     if (!FEdicao->Pendente())
         return true;
-    switch (PerguntarOuCancelar(*FDialogos,
-                                QStringLiteral("Salvar as alterações deste modelo?"))) {
+    switch (PerguntarOuCancelar(*FDialogos, QStringLiteral("Salvar as alterações deste modelo?"))) {
     case TResposta::Sim:
         FFechar = true;
         Salvar(FNovo);

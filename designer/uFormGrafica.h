@@ -48,16 +48,15 @@ public:
     // The window for AModelo (owned from here on). AGravado: the stored "atualizadoEm" the
     // design was opened from (empty for a new design); AExemplo: the example field data.
     // Questions, file dialogs and errors go through ADialogos (the standard set when null).
-    TFormGrafica(std::shared_ptr<IGraficaServico> AServico,
-                 std::unique_ptr<TModeloGrafico> AModelo, const QString& AGravado, bool ANovo,
-                 std::shared_ptr<IDadosGrafica> AExemplo,
+    TFormGrafica(std::shared_ptr<IGraficaServico> AServico, std::unique_ptr<TModeloGrafico> AModelo,
+                 const QString& AGravado, bool ANovo, std::shared_ptr<IDadosGrafica> AExemplo,
                  std::shared_ptr<IDialogos> ADialogos = {}, QWidget* APai = nullptr);
     ~TFormGrafica() override;
 
     // Shows the window maximised and modal through ADialogos; whether anything was stored.
     static bool Editar(std::shared_ptr<IGraficaServico> AServico,
-                       std::unique_ptr<TModeloGrafico> AModelo, const QString& AGravado,
-                       bool ANovo, std::shared_ptr<IDadosGrafica> AExemplo,
+                       std::unique_ptr<TModeloGrafico> AModelo, const QString& AGravado, bool ANovo,
+                       std::shared_ptr<IDadosGrafica> AExemplo,
                        std::shared_ptr<IDialogos> ADialogos = {}, QWidget* APai = nullptr);
 
     // Stores the design (nothing while busy; a warning without a name). Unless ASobrepor, the

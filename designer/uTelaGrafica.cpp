@@ -50,8 +50,7 @@ Qt::CursorShape CursorDaAlca(int AAlca) {
 } // namespace
 
 QRectF Redimensionado(const QRectF& AOrigem, int AAlca, double ADx, double ADy) {
-    const double l = AOrigem.left(), t = AOrigem.top(), r = AOrigem.right(),
-                 b = AOrigem.bottom();
+    const double l = AOrigem.left(), t = AOrigem.top(), r = AOrigem.right(), b = AOrigem.bottom();
     double l2 = l, t2 = t, r2 = r, b2 = b;
     if (AAlca == 0 || AAlca == 6 || AAlca == 7)
         l2 = std::min(std::max(l + ADx, std::min(l, 0.0)), r - LarguraMinima);
@@ -297,8 +296,7 @@ void TPrancha::mouseDoubleClickEvent(QMouseEvent* AEvento) {
 }
 
 void TPrancha::Cancelar() {
-    const bool arrastando =
-        FAndou && (FGesto == TGesto::gtMover || FGesto == TGesto::gtTamanho);
+    const bool arrastando = FAndou && (FGesto == TGesto::gtMover || FGesto == TGesto::gtTamanho);
     FGesto = TGesto::gtNenhum;
     FAndou = false;
     if (arrastando) {
@@ -320,8 +318,8 @@ bool TPrancha::Tecla(QKeyEvent* AEvento) {
     if (FGesto != TGesto::gtNenhum)
         return false;
     const Qt::KeyboardModifiers mods =
-        AEvento->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                                Qt::MetaModifier);
+        AEvento->modifiers() &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (mods == Qt::ControlModifier) {
         switch (tecla) {
         case Qt::Key_A:
@@ -386,13 +384,13 @@ bool TPrancha::event(QEvent* AEvento) {
         auto* tecla = static_cast<QKeyEvent*>(AEvento);
         const int k = tecla->key();
         const Qt::KeyboardModifiers mods = tecla->modifiers() & ~Qt::KeypadModifier;
-        const bool comCtrl = mods == Qt::ControlModifier &&
-                             (k == Qt::Key_A || k == Qt::Key_C || k == Qt::Key_D ||
-                              k == Qt::Key_V || k == Qt::Key_Y || k == Qt::Key_Z);
-        const bool simples = (mods == Qt::NoModifier || mods == Qt::ShiftModifier) &&
-                             (k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up ||
-                              k == Qt::Key_Down || k == Qt::Key_Delete ||
-                              k == Qt::Key_Backspace || k == Qt::Key_Escape);
+        const bool comCtrl =
+            mods == Qt::ControlModifier && (k == Qt::Key_A || k == Qt::Key_C || k == Qt::Key_D ||
+                                            k == Qt::Key_V || k == Qt::Key_Y || k == Qt::Key_Z);
+        const bool simples =
+            (mods == Qt::NoModifier || mods == Qt::ShiftModifier) &&
+            (k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down ||
+             k == Qt::Key_Delete || k == Qt::Key_Backspace || k == Qt::Key_Escape);
         if (comCtrl || simples) {
             AEvento->accept();
             return true;

@@ -37,15 +37,14 @@ TJson Desenho(const QString& ANome) {
                  {"versao", 1},
                  {"atualizadoEm", Aberto.toStdString()},
                  {"pagina", {{"larguraMm", 95}, {"alturaMm", 54}}},
-                 {"elementosFrente",
-                  TJson::array({{{"id", "t1"},
-                                 {"tipo", "texto"},
-                                 {"x", 0.1},
-                                 {"y", 0.1},
-                                 {"largura", 0.3},
-                                 {"altura", 0.1},
-                                 {"conteudo", "Olá"},
-                                 {"estilo", TJson::object()}}})},
+                 {"elementosFrente", TJson::array({{{"id", "t1"},
+                                                    {"tipo", "texto"},
+                                                    {"x", 0.1},
+                                                    {"y", 0.1},
+                                                    {"largura", 0.3},
+                                                    {"altura", 0.1},
+                                                    {"conteudo", "Olá"},
+                                                    {"estilo", TJson::object()}}})},
                  {"elementosVerso", nullptr}};
 }
 
@@ -229,8 +228,9 @@ private slots:
         cena.Dialogos->Respostas = {false};
         cena.Janela->SalvarAgora();
         QVERIFY(cena.EsperarGravacao());
-        const QString pergunta = TGraficaServico::MensagemConflito +
-                                 QStringLiteral("\n\nSalvar mesmo assim, por cima da outra versão?");
+        const QString pergunta =
+            TGraficaServico::MensagemConflito +
+            QStringLiteral("\n\nSalvar mesmo assim, por cima da outra versão?");
         QCOMPARE(cena.Dialogos->Perguntas(), QStringList{pergunta});
         QCOMPARE(Nome(cena.Gravado()), QStringLiteral("Deles"));
         QCOMPARE(cena.Estado(), QStringLiteral("Alterações não salvas"));
@@ -248,8 +248,8 @@ private slots:
         // A design someone deleted is the same conflict.
         cena.Ambiente.Servidor.Gravar(TJson::array(
             {{{"tipo", "delete"},
-              {"caminho",
-               cena.Ambiente.Tenant.Caminho(QStringLiteral("templates_grafica/m1")).toStdString()}}}));
+              {"caminho", cena.Ambiente.Tenant.Caminho(QStringLiteral("templates_grafica/m1"))
+                              .toStdString()}}}));
         cena.Digitar(QStringLiteral("Sozinho"));
         cena.Dialogos->Respostas = {false};
         cena.Janela->SalvarAgora();

@@ -49,7 +49,8 @@ QPoint Px(double AMmX, double AMmY) {
 }
 
 struct TCena {
-    TEdicao Edicao{std::make_unique<TModeloGrafico>(QStringLiteral("m"), QString::fromUtf8(Fixture))};
+    TEdicao Edicao{
+        std::make_unique<TModeloGrafico>(QStringLiteral("m"), QString::fromUtf8(Fixture))};
     TAcervo Acervo;
     TPintor Pintor{TDadosGrafica::Exemplo(TEntidade()), &Acervo};
     TPrancha Prancha{nullptr, Edicao, Pintor};
@@ -161,8 +162,8 @@ private slots:
         auto caixa = [](double l, double t, double r, double b) {
             return QRectF(QPointF(l, t), QPointF(r, b));
         };
-        QTest::newRow("direita para dentro") << caixa(0.1, 0.1, 0.3, 0.3) << 3 << -0.05 << 0.5
-                                             << caixa(0.1, 0.1, 0.25, 0.3);
+        QTest::newRow("direita para dentro")
+            << caixa(0.1, 0.1, 0.3, 0.3) << 3 << -0.05 << 0.5 << caixa(0.1, 0.1, 0.25, 0.3);
         QTest::newRow("direita além da esquerda para em 0.02")
             << caixa(0.1, 0.1, 0.3, 0.3) << 3 << -0.5 << 0.0 << caixa(0.1, 0.1, 0.12, 0.3);
         QTest::newRow("direita não sai da folha")
@@ -181,10 +182,10 @@ private slots:
             << caixa(-0.1, 0.1, 0.3, 0.3) << 7 << 0.05 << 0.0 << caixa(-0.05, 0.1, 0.3, 0.3);
         QTest::newRow("esquerda saliente não vai mais longe")
             << caixa(-0.1, 0.1, 0.3, 0.3) << 6 << -0.1 << 0.2 << caixa(-0.1, 0.1, 0.3, 0.5);
-        QTest::newRow("canto inferior esquerdo") << caixa(0.1, 0.1, 0.3, 0.3) << 6 << 0.05 << 0.1
-                                                 << caixa(0.15, 0.1, 0.3, 0.4);
-        QTest::newRow("canto superior direito") << caixa(0.1, 0.1, 0.3, 0.3) << 2 << 0.1 << 0.05
-                                                << caixa(0.1, 0.15, 0.4, 0.3);
+        QTest::newRow("canto inferior esquerdo")
+            << caixa(0.1, 0.1, 0.3, 0.3) << 6 << 0.05 << 0.1 << caixa(0.15, 0.1, 0.3, 0.4);
+        QTest::newRow("canto superior direito")
+            << caixa(0.1, 0.1, 0.3, 0.3) << 2 << 0.1 << 0.05 << caixa(0.1, 0.15, 0.4, 0.3);
     }
     void redimensionado() {
         QFETCH(QRectF, origem);
@@ -193,12 +194,11 @@ private slots:
         QFETCH(double, dy);
         QFETCH(QRectF, esperado);
         const QRectF obtido = Redimensionado(origem, alca, dx, dy);
-        QVERIFY2(Perto(obtido, esperado),
-                 qPrintable(QStringLiteral("%1 %2 %3 %4")
-                                .arg(obtido.left())
-                                .arg(obtido.top())
-                                .arg(obtido.right())
-                                .arg(obtido.bottom())));
+        QVERIFY2(Perto(obtido, esperado), qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                                         .arg(obtido.left())
+                                                         .arg(obtido.top())
+                                                         .arg(obtido.right())
+                                                         .arg(obtido.bottom())));
     }
 
     // Within 3 pixels a press and release only selects; no undo step.
@@ -372,7 +372,8 @@ private slots:
         QCOMPARE(imagem.pixelColor(Origem - QPoint(1, 1) + QPoint(300, 0)),
                  Misturar(CorApoio, CorBranca, 110));
         const QRect caixa = cena.Prancha.Caixa(*cena.Elemento("texto"));
-        QCOMPARE(imagem.pixelColor(caixa.left() - 1, caixa.top() + caixa.height() / 4), CorBordaSelecao);
+        QCOMPARE(imagem.pixelColor(caixa.left() - 1, caixa.top() + caixa.height() / 4),
+                 CorBordaSelecao);
         const QRect alca = TPrancha::Alca(caixa, 3);
         QCOMPARE(imagem.pixelColor(alca.center()), CorBranca);
         QCOMPARE(imagem.pixelColor(alca.left(), alca.center().y()), CorBordaSelecao);

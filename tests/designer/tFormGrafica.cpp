@@ -88,11 +88,13 @@ struct TCena {
     }
 };
 
-// The design service with a fetch of pictures that fails (as a lost connection would).
+// The design service with a fetch of pictures that fails (as a lost connection would) and,
+// when asked, an upload that fails with "aborted".
 class TServicoSemImagens : public IGraficaServico {
 public:
     explicit TServicoSemImagens(std::shared_ptr<IGraficaServico> AServico)
         : FServico(std::move(AServico)) {}
+    bool EnvioAbortado = false;
     QList<TItemGrafica> Listar() override { return FServico->Listar(); }
     QList<QPair<QString, QByteArray>> Imagens(const QStringList&) override {
         throw EZuviErro("sem_conexao", QStringLiteral("Sem conexão com o servidor."));
@@ -108,6 +110,8 @@ public:
     void Personalizar(const TItemGrafica& AItem) override { FServico->Personalizar(AItem); }
     void Excluir(const QString& AId) override { FServico->Excluir(AId); }
     QString EnviarImagem(const QByteArray& AImagem, const QString& ANome, bool AFundo) override {
+        if (EnvioAbortado)
+            throw EZuviErro("aborted", QStringLiteral("Envio interrompido."));
         return FServico->EnviarImagem(AImagem, ANome, AFundo);
     }
 
@@ -403,13 +407,14 @@ private slots:
     }
 
     // A failed fetch shows its error once; the pictures stay placeholders and are not asked
-    // for again on every change.
-    void baixarComFalha() {
+    // for again on every change. A failed upload shows its error.
+    void falhas() {
         TCena cena;
         TJson desenho = Desenho(QStringLiteral("Com imagem"));
         desenho["pagina"]["fundoImagem"] = "https://exemplo.invalid/fundo.png";
+        auto servico = std::make_shared<TServicoSemImagens>(cena.Servico);
         auto janela = std::make_unique<TFormGrafica>(
-            std::make_shared<TServicoSemImagens>(cena.Servico),
+            servico,
             std::make_unique<TModeloGrafico>(QStringLiteral("m1"),
                                              QString::fromStdString(desenho.dump())),
             Aberto, false, TDadosGrafica::Exemplo(TEntidade()), cena.Dialogos);
@@ -422,6 +427,24 @@ private slots:
         QVERIFY(!janela->Baixando());
         QVERIFY(janela->Acervo().Faltam(janela->Edicao().Modelo().Imagens()).isEmpty());
         QCOMPARE(cena.Dialogos->Avisos().size(), 1);
+
+        // An upload that fails, even with "aborted", is no conflict: its error is shown and
+        // nothing is added.
+        QTemporaryDir pasta;
+        const QString png = pasta.filePath(QStringLiteral("a.png"));
+        QFile arquivo(png);
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(Colunas({Qt::red}));
+        arquivo.close();
+        cena.Dialogos->AoAbrirArquivo = [&png](const QString&) { return png; };
+        servico->EnvioAbortado = true;
+        const std::size_t antes = janela->Edicao().Modelo().GetFace(TFace::fcFrente).size();
+        janela->ClicouInserir(janela->Insercoes()[5]);
+        QVERIFY(QTest::qWaitFor([&janela] { return !janela->Gravando(); }, Espera));
+        QVERIFY(cena.Dialogos->Perguntas().isEmpty());
+        QCOMPARE(cena.Dialogos->Avisos().last(), QStringLiteral("Envio interrompido."));
+        QCOMPARE(janela->Edicao().Modelo().GetFace(TFace::fcFrente).size(), antes);
+        QCOMPARE(janela->Estado()->text(), QStringLiteral("Alterações não salvas"));
     }
 
     // "Verso" on a card without a back face asks; no leaves everything as it was; yes creates

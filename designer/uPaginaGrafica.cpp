@@ -2,6 +2,7 @@
 
 #include "app/uContexto.h"
 #include "designer/uFormEscolha.h"
+#include "designer/uFormGrafica.h"
 #include "members/uListaSocios.h"
 #include "report/ui/uFormPrevia.h"
 #include "ui/uCampos.h"
@@ -144,7 +145,11 @@ TPaginaGrafica::TPaginaGrafica(QWidget* APai, TContexto& AContexto)
     FExcluir->AoClicar = [this] { ClicouExcluir(); };
     FGerar->AoClicar = [this] { ClicouGerar(); };
 
-    // The designer window is wired in once it is part of the library; until then nothing opens.
+    AoEditar = [this](std::unique_ptr<TModeloGrafico> AModelo, const QString& AGravado,
+                      bool ANovo) {
+        return TFormGrafica::Editar(Contexto().Grafica(), std::move(AModelo), AGravado, ANovo,
+                                    FExemplo, Contexto().Dialogos(), window());
+    };
     AoMostrar = [this](const TRelatorio& ARelatorio) {
         TFormPrevia::Mostrar(ARelatorio, {}, this, Contexto().Dialogos());
     };

@@ -116,34 +116,33 @@ private slots:
         QTest::addColumn<bool>("refazer");
         QTest::addColumn<bool>("pendente");
         QTest::newRow("nada") << "" << 0 << false << false;
-        QTest::newRow("três movimentos, um passo") << "sel:a mover mover mover" << 1 << false
-                                                   << true;
-        QTest::newRow("mover, selecionar, mover") << "sel:a mover sel:a mover" << 2 << false
-                                                  << true;
+        QTest::newRow("três movimentos, um passo")
+            << "sel:a mover mover mover" << 1 << false << true;
+        QTest::newRow("mover, selecionar, mover")
+            << "sel:a mover sel:a mover" << 2 << false << true;
         QTest::newRow("fechar o grupo") << "sel:a mover fechar mover" << 2 << false << true;
-        QTest::newRow("grupo nomeado") << "fonte:13:f fonte:14:f fonte:15:f" << 1 << false
-                                       << true;
+        QTest::newRow("grupo nomeado") << "fonte:13:f fonte:14:f fonte:15:f" << 1 << false << true;
         QTest::newRow("sem grupo") << "fonte:13 fonte:14 fonte:15" << 3 << false << true;
         QTest::newRow("grupos diferentes") << "fonte:13:f fonte:14:g" << 2 << false << true;
-        QTest::newRow("grupo depois de outro passo") << "fonte:13 fonte:14:f fonte:15:f" << 2
-                                                     << false << true;
+        QTest::newRow("grupo depois de outro passo")
+            << "fonte:13 fonte:14:f fonte:15:f" << 2 << false << true;
         QTest::newRow("valor igual, sem passo") << "fonte:12 fonte:12:f" << 0 << false << false;
         QTest::newRow("trocar e destrocar") << "fonte:14 fonte:12" << 2 << false << false;
         QTest::newRow("desfazer") << "fonte:13 fonte:14 desfazer" << 1 << true << true;
-        QTest::newRow("desfazer tudo") << "fonte:13 fonte:14 desfazer desfazer desfazer" << 0
-                                       << true << false;
+        QTest::newRow("desfazer tudo")
+            << "fonte:13 fonte:14 desfazer desfazer desfazer" << 0 << true << false;
         QTest::newRow("refazer") << "fonte:13 fonte:14 desfazer desfazer refazer" << 1 << true
                                  << true;
         QTest::newRow("refazer além do fim") << "fonte:13 refazer refazer" << 1 << false << true;
-        QTest::newRow("novo passo perde o refazer") << "fonte:13 fonte:14 desfazer fonte:16"
-                                                    << 2 << false << true;
+        QTest::newRow("novo passo perde o refazer")
+            << "fonte:13 fonte:14 desfazer fonte:16" << 2 << false << true;
         QTest::newRow("desfazer e refazer fecham o grupo")
             << "fonte:13 fonte:14:f fonte:15:f desfazer refazer fonte:16:f" << 3 << false << true;
         QTest::newRow("salvo") << "fonte:13 salvou" << 1 << false << false;
-        QTest::newRow("desfazer depois de salvar") << "fonte:13 salvou desfazer" << 0 << true
-                                                   << true;
-        QTest::newRow("voltar ao salvo") << "fonte:13 salvou fonte:14 fonte:13" << 3 << false
-                                         << false;
+        QTest::newRow("desfazer depois de salvar")
+            << "fonte:13 salvou desfazer" << 0 << true << true;
+        QTest::newRow("voltar ao salvo")
+            << "fonte:13 salvou fonte:14 fonte:13" << 3 << false << false;
         QTest::newRow("remover") << "sel:b remover" << 1 << false << true;
         QTest::newRow("remover sem seleção") << "sel:b soma:b remover" << 0 << false << false;
         QTest::newRow("duplicar") << "sel:a duplicar" << 1 << false << true;
@@ -234,29 +233,27 @@ private slots:
 
     void selecao_data() {
         QTest::addColumn<QString>("script");
-        QTest::addColumn<QStringList>("selecao");     // selection order
+        QTest::addColumn<QStringList>("selecao");      // selection order
         QTest::addColumn<QStringList>("selecionados"); // face-list order
         QTest::newRow("um") << "sel:b" << QStringList{"b"} << QStringList{"b"};
-        QTest::newRow("somar") << "sel:c soma:a" << QStringList{"c", "a"}
-                               << QStringList{"a", "c"};
-        QTest::newRow("somar de novo tira") << "sel:c soma:a soma:c" << QStringList{"a"}
-                                            << QStringList{"a"};
-        QTest::newRow("outro sozinho") << "sel:c soma:a sel:b" << QStringList{"b"}
-                                       << QStringList{"b"};
+        QTest::newRow("somar") << "sel:c soma:a" << QStringList{"c", "a"} << QStringList{"a", "c"};
+        QTest::newRow("somar de novo tira")
+            << "sel:c soma:a soma:c" << QStringList{"a"} << QStringList{"a"};
+        QTest::newRow("outro sozinho")
+            << "sel:c soma:a sel:b" << QStringList{"b"} << QStringList{"b"};
         QTest::newRow("nenhum limpa") << "sel:c sel:x" << QStringList{} << QStringList{};
-        QTest::newRow("nenhum somado mantém") << "sel:c soma:x" << QStringList{"c"}
-                                              << QStringList{"c"};
+        QTest::newRow("nenhum somado mantém")
+            << "sel:c soma:x" << QStringList{"c"} << QStringList{"c"};
         QTest::newRow("tudo") << "sel:c tudo" << QStringList{"a", "b", "c"}
                               << QStringList{"a", "b", "c"};
         QTest::newRow("trocar de face limpa") << "tudo verso" << QStringList{} << QStringList{};
-        QTest::newRow("removidos saem") << "sel:a soma:b remover" << QStringList{}
-                                        << QStringList{};
-        QTest::newRow("desfazer mantém a seleção") << "sel:b remover desfazer sel:a soma:b "
-                                                      "mover desfazer"
-                                                   << QStringList{"a", "b"}
-                                                   << QStringList{"a", "b"};
-        QTest::newRow("desfazer tira o que sumiu") << "sel:a duplicar desfazer"
-                                                   << QStringList{} << QStringList{};
+        QTest::newRow("removidos saem") << "sel:a soma:b remover" << QStringList{} << QStringList{};
+        QTest::newRow("desfazer mantém a seleção")
+            << "sel:b remover desfazer sel:a soma:b "
+               "mover desfazer"
+            << QStringList{"a", "b"} << QStringList{"a", "b"};
+        QTest::newRow("desfazer tira o que sumiu")
+            << "sel:a duplicar desfazer" << QStringList{} << QStringList{};
     }
     void selecao() {
         QFETCH(QString, script);
@@ -277,12 +274,11 @@ private slots:
         QTest::addColumn<bool>("somar");
         QTest::addColumn<QStringList>("selecao");
         QTest::newRow("a e b") << QRectF(0.15, 0.15, 0.4, 0.4) << false << QStringList{"a", "b"};
-        QTest::newRow("encostar não basta") << QRectF(0.3, 0.2, 0.2, 0.3) << false
-                                            << QStringList{};
+        QTest::newRow("encostar não basta") << QRectF(0.3, 0.2, 0.2, 0.3) << false << QStringList{};
         QTest::newRow("somada") << QRectF(0.0, 0.65, 0.2, 0.1) << true << QStringList{"b", "c"};
         QTest::newRow("nada") << QRectF(0.9, 0.0, 0.05, 0.05) << false << QStringList{};
-        QTest::newRow("página toda somada") << QRectF(0, 0, 1, 1) << true
-                                            << QStringList{"b", "a", "c"};
+        QTest::newRow("página toda somada")
+            << QRectF(0, 0, 1, 1) << true << QStringList{"b", "a", "c"};
     }
     void area() {
         QFETCH(QRectF, area);
@@ -333,8 +329,9 @@ private slots:
         QTest::newRow("já fora à direita, não sai mais")
             << "sel:a" << QList<QRectF>{QRectF(0.9, 0.1, 0.2, 0.1)} << 0.1 << 0.0
             << QList<QPointF>{{0.9, 0.1}};
-        QTest::newRow("já fora à direita, volta") << "sel:a" << QList<QRectF>{QRectF(0.9, 0.1, 0.2, 0.1)}
-                                                  << -0.1 << 0.0 << QList<QPointF>{{0.8, 0.1}};
+        QTest::newRow("já fora à direita, volta")
+            << "sel:a" << QList<QRectF>{QRectF(0.9, 0.1, 0.2, 0.1)} << -0.1 << 0.0
+            << QList<QPointF>{{0.8, 0.1}};
         QTest::newRow("já fora à esquerda, não sai mais")
             << "sel:a" << QList<QRectF>{QRectF(-0.1, 0.1, 0.2, 0.1)} << -0.1 << 0.0
             << QList<QPointF>{{-0.1, 0.1}};
@@ -444,10 +441,10 @@ private slots:
                                << "";
         QTest::newRow("campo uf") << int(TTipoElemento::teCampo) << "{{uf}}" << false << "{{uf}}"
                                   << 18.0 / 95 << "";
-        QTest::newRow("campo suspenso") << int(TTipoElemento::teCampo) << "{{cpf}}" << true
-                                        << "{{cpf}}"
-                                        << LarguraDoCampo(QStringLiteral("{{cpf}}"), 10) / 95
-                                        << TituloDoCampo(QStringLiteral("{{cpf}}"));
+        QTest::newRow("campo suspenso")
+            << int(TTipoElemento::teCampo) << "{{cpf}}" << true << "{{cpf}}"
+            << LarguraDoCampo(QStringLiteral("{{cpf}}"), 10) / 95
+            << TituloDoCampo(QStringLiteral("{{cpf}}"));
         QTest::newRow("imagem") << int(TTipoElemento::teImagem) << "https://x/y.png" << false
                                 << "https://x/y.png" << 0.2 << "";
     }
@@ -465,7 +462,8 @@ private slots:
         QCOMPARE(edicao->Modelo().GetFace(TFace::fcFrente).back().get(), e);
         QCOMPARE(e->Camada(), 10);
         QCOMPARE(e->Conteudo(), esperado);
-        QVERIFY2(std::abs(e->Largura() - largura) < 1e-6, qPrintable(QString::number(e->Largura())));
+        QVERIFY2(std::abs(e->Largura() - largura) < 1e-6,
+                 qPrintable(QString::number(e->Largura())));
         QCOMPARE(e->Dados().Texto(QStringLiteral("tituloCampo")), titulo);
         QCOMPARE(e->Estilo().Logico(QStringLiteral("tituloSuspenso")), suspenso);
         QCOMPARE(e->Estilo().Numero(QStringLiteral("borderWidth")), suspenso ? 2.0 : 0.0);
@@ -501,7 +499,8 @@ private slots:
         edicao->TrocarCampo(conteudo);
         const TElemento* c = Elemento(*edicao, QStringLiteral("c"));
         QCOMPARE(c->Conteudo(), posicao ? conteudo : QStringLiteral("{{nome}}"));
-        QVERIFY2(std::abs(c->Largura() - largura) < 1e-6, qPrintable(QString::number(c->Largura())));
+        QVERIFY2(std::abs(c->Largura() - largura) < 1e-6,
+                 qPrintable(QString::number(c->Largura())));
         QCOMPARE(edicao->Posicao(), posicao);
     }
 

@@ -5,6 +5,7 @@
 
 #include "app/uContexto.h"
 #include "designer/uFormEscolha.h"
+#include "designer/uFormGrafica.h"
 #include "designer/uPaginaGrafica.h"
 #include "members/uListaSocios.h"
 #include "report/ui/uFormPrevia.h"
@@ -398,6 +399,33 @@ private slots:
         QVERIFY(!cena.Ambiente.Ler(QStringLiteral("templates_grafica/") + OficialCartao).is_null());
         QCOMPARE(cena.Pagina.Editar()->Caption(), QStringLiteral("Editar"));
         QCOMPARE(cena.Pagina.Excluir()->Caption(), QStringLiteral("Voltar ao padrão"));
+    }
+
+    // Without a replacement the page opens the designer window on the row's design.
+    void abreODesigner() {
+        TAmbienteServidor ambiente(TJson::array({Documento(
+            QStringLiteral("templates_grafica/propria"),
+            Desenho("Própria", "carteirinha", TJson::array({Campo("n", "{{nome}}")})))}));
+        TContexto contexto(ambiente.Sessao);
+        auto caixas = std::make_shared<TDialogosTeste>();
+        contexto.DefinirDialogos(caixas);
+        TPaginaGrafica pagina(nullptr, contexto);
+        pagina.resize(1100, 700);
+        pagina.show();
+        pagina.Mostrar();
+        QTRY_VERIFY_WITH_TIMEOUT(!pagina.Carregando(), 20000);
+        QStringList titulos;
+        caixas->AoExecutar = [&titulos](QDialog& AJanela) {
+            if (dynamic_cast<TFormGrafica*>(&AJanela) != nullptr)
+                titulos << AJanela.windowTitle();
+            return int(QDialog::Rejected);
+        };
+        pagina.Selecionar(0);
+        QCOMPARE(pagina.Itens()[0].Id, QStringLiteral("propria"));
+        pagina.Editar()->Clicar();
+        QCOMPARE(titulos, QStringList{QStringLiteral("Gráfica - Própria")});
+        // Nothing stored: no reload.
+        QVERIFY(!pagina.Carregando());
     }
 
     // Deleting asks with the design's name; back to the official design brings it back,

@@ -571,6 +571,29 @@ private slots:
         QCOMPARE(int(cena.Linhas().size()), linhas);
         QVERIFY(cena.Pagina.Aviso()->isHidden());
     }
+
+    // Last: with the official designs withdrawn an entity without designs sees the notice and
+    // no buttons; "Nova ficha" still works.
+    void semModelos() {
+        TCena cena(TJson::array());
+        cena.Ambiente.Servidor.Gravar(TJson::array(
+            {{{"tipo", "delete"}, {"caminho", "grafica_oficiais/" + OficialCartao.toStdString()}},
+             {{"tipo", "delete"}, {"caminho", "grafica_oficiais/" + OficialFicha.toStdString()}}}));
+        cena.Carregar();
+        QVERIFY(cena.Pagina.Itens().isEmpty());
+        QCOMPARE(cena.Pagina.Aviso()->text(),
+                 QStringLiteral("Nenhum modelo ainda. Crie uma carteirinha ou uma ficha."));
+        QVERIFY(cena.Pagina.Aviso()->isVisibleTo(&cena.Pagina));
+        QCOMPARE(cena.Pagina.Nome()->text(), QStringLiteral("Escolha um modelo"));
+        QVERIFY(!cena.Pagina.Gerar()->isVisibleTo(&cena.Pagina));
+        // A reload of an empty list says "Carregando..." again.
+        cena.Pagina.Mostrar();
+        QCOMPARE(cena.Pagina.Aviso()->text(), QStringLiteral("Carregando..."));
+        cena.Esperar();
+        cena.Pagina.Ficha()->Clicar();
+        QCOMPARE(cena.Abertos.size(), 1);
+        QCOMPARE(cena.Abertos[0].Tipo, TTipoModelo::tmFicha);
+    }
 };
 
 QTEST_MAIN(TTestePaginaGrafica)

@@ -74,8 +74,10 @@ bool TFormEscolha::eventFilter(QObject* AObjeto, QEvent* AEvento) {
         // A focused button (the key's receiver) takes Enter itself.
         if (dynamic_cast<const TAcionavel*>(alvo) != nullptr)
             break;
-        if (FConfirmar->isEnabled())
-            FConfirmar->Clicar();
+        // Without a choice yet Enter goes on to the control (the member search chooses with it).
+        if (!FConfirmar->isEnabled())
+            break;
+        FConfirmar->Clicar();
         return true;
     default:
         break;

@@ -151,7 +151,7 @@ TPaginaGrafica::TPaginaGrafica(QWidget* APai, TContexto& AContexto)
         if (!FExemplo)
             return false;
         return TFormGrafica::Editar(Contexto().Grafica(), std::move(AModelo), AGravado, ANovo,
-                                    FExemplo, Contexto().Dialogos(), this);
+                                    FExemplo, Contexto().Dialogos(), window());
     };
     AoMostrar = [this](const TRelatorio& ARelatorio) {
         TFormPrevia::Mostrar(ARelatorio, {}, this, Contexto().Dialogos());

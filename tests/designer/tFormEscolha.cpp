@@ -225,6 +225,24 @@ private slots:
             QVERIFY(form.Confirmar()->isEnabled());
             QCOMPARE(form.Socio().Id, QStringLiteral("bruno"));
         }
+        {
+            // Enter in the search chooses the member found, a second Enter confirms.
+            TFormSocio form(contexto);
+            form.show();
+            QTRY_VERIFY_WITH_TIMEOUT(!form.Busca()->Carregando(), 20000);
+            QLineEdit* edicao = form.Busca()->Campo()->Edicao();
+            edicao->setText(QStringLiteral("ana"));
+            form.Busca()->AplicarAgora();
+            QTRY_VERIFY_WITH_TIMEOUT(!form.Busca()->Carregando(), 20000);
+            QCOMPARE(form.Busca()->Itens().size(), 1);
+            QTest::keyClick(edicao, Qt::Key_Return);
+            QCOMPARE(form.Socio().Id, QStringLiteral("ana"));
+            QVERIFY(form.Confirmar()->isEnabled());
+            QVERIFY(form.isVisible());
+            QTest::keyClick(edicao, Qt::Key_Return);
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+            QVERIFY(!form.isVisible());
+        }
         caixas->AoExecutar = [](QDialog& AJanela) {
             auto& form = static_cast<TFormSocio&>(AJanela);
             form.show();

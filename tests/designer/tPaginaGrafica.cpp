@@ -5,6 +5,7 @@
 
 #include "app/uContexto.h"
 #include "designer/uFormEscolha.h"
+#include "designer/uFormGrafica.h"
 #include "designer/uPaginaGrafica.h"
 #include "members/uListaSocios.h"
 #include "report/ui/uFormPrevia.h"
@@ -400,6 +401,33 @@ private slots:
         QCOMPARE(cena.Pagina.Excluir()->Caption(), QStringLiteral("Voltar ao padrão"));
     }
 
+    // Without a replacement the page opens the designer window on the row's design.
+    void abreODesigner() {
+        TAmbienteServidor ambiente(TJson::array({Documento(
+            QStringLiteral("templates_grafica/propria"),
+            Desenho("Própria", "carteirinha", TJson::array({Campo("n", "{{nome}}")})))}));
+        TContexto contexto(ambiente.Sessao);
+        auto caixas = std::make_shared<TDialogosTeste>();
+        contexto.DefinirDialogos(caixas);
+        TPaginaGrafica pagina(nullptr, contexto);
+        pagina.resize(1100, 700);
+        pagina.show();
+        pagina.Mostrar();
+        QTRY_VERIFY_WITH_TIMEOUT(!pagina.Carregando(), 20000);
+        QStringList titulos;
+        caixas->AoExecutar = [&titulos](QDialog& AJanela) {
+            if (dynamic_cast<TFormGrafica*>(&AJanela) != nullptr)
+                titulos << AJanela.windowTitle();
+            return int(QDialog::Rejected);
+        };
+        pagina.Selecionar(0);
+        QCOMPARE(pagina.Itens()[0].Id, QStringLiteral("propria"));
+        pagina.Editar()->Clicar();
+        QCOMPARE(titulos, QStringList{QStringLiteral("Gráfica - Própria")});
+        // Nothing stored: no reload.
+        QVERIFY(!pagina.Carregando());
+    }
+
     // Deleting asks with the design's name; back to the official design brings it back,
     // selected.
     void excluirEVoltar() {
@@ -542,6 +570,29 @@ private slots:
         QCOMPARE(cena.Caixas->Avisos(), QStringList{QStringLiteral("Sócio não encontrado.")});
         QCOMPARE(int(cena.Linhas().size()), linhas);
         QVERIFY(cena.Pagina.Aviso()->isHidden());
+    }
+
+    // Last: with the official designs withdrawn an entity without designs sees the notice and
+    // no buttons; "Nova ficha" still works.
+    void semModelos() {
+        TCena cena(TJson::array());
+        cena.Ambiente.Servidor.Gravar(TJson::array(
+            {{{"tipo", "delete"}, {"caminho", "grafica_oficiais/" + OficialCartao.toStdString()}},
+             {{"tipo", "delete"}, {"caminho", "grafica_oficiais/" + OficialFicha.toStdString()}}}));
+        cena.Carregar();
+        QVERIFY(cena.Pagina.Itens().isEmpty());
+        QCOMPARE(cena.Pagina.Aviso()->text(),
+                 QStringLiteral("Nenhum modelo ainda. Crie uma carteirinha ou uma ficha."));
+        QVERIFY(cena.Pagina.Aviso()->isVisibleTo(&cena.Pagina));
+        QCOMPARE(cena.Pagina.Nome()->text(), QStringLiteral("Escolha um modelo"));
+        QVERIFY(!cena.Pagina.Gerar()->isVisibleTo(&cena.Pagina));
+        // A reload of an empty list says "Carregando..." again.
+        cena.Pagina.Mostrar();
+        QCOMPARE(cena.Pagina.Aviso()->text(), QStringLiteral("Carregando..."));
+        cena.Esperar();
+        cena.Pagina.Ficha()->Clicar();
+        QCOMPARE(cena.Abertos.size(), 1);
+        QCOMPARE(cena.Abertos[0].Tipo, TTipoModelo::tmFicha);
     }
 };
 

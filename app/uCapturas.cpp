@@ -5,8 +5,11 @@
 #include "app/uFormPrincipal.h"
 #include "app/uPagina.h"
 #include "app/uPrograma.h"
+#include "designer/uFormGrafica.h"
+#include "designer/uGraficaEdicao.h"
 #include "designer/uGraficaEmissao.h"
 #include "designer/uGraficaServico.h"
+#include "designer/uPaginaGrafica.h"
 #include "documents/uPaginaDocumentos.h"
 #include "entity/uPaginaEntidade.h"
 #include "fees/uPaginaMensalidades.h"
@@ -32,6 +35,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -260,6 +264,89 @@ void CapturarGrafica(TCapturas& ACapturas) {
              QStringLiteral("grafica-ficha"), false);
 }
 
+// ---- Designer window --------------------------------------------------------------------------
+
+// Another set of dialogs with the questions with Sim, Não and Cancelar handed to AoPerguntar
+// (then cancelled).
+class TDialogosComPergunta : public IDialogos {
+public:
+    explicit TDialogosComPergunta(std::shared_ptr<IDialogos> AOutros)
+        : FOutros(std::move(AOutros)) {}
+    std::function<void(const QString& ATexto)> AoPerguntar;
+
+    bool Mensagem(TCaixa ACaixa, const QString& ATexto) override {
+        return FOutros->Mensagem(ACaixa, ATexto);
+    }
+    TResposta Perguntar(const QString& ATexto) override {
+        if (AoPerguntar)
+            AoPerguntar(ATexto);
+        return TResposta::Cancelar;
+    }
+    bool EscolherCor(QColor& ACor, QWidget* APai) override {
+        return FOutros->EscolherCor(ACor, APai);
+    }
+    QString AbrirArquivo(QWidget* APai, const QString& ATitulo, const QString& AFiltro) override {
+        return FOutros->AbrirArquivo(APai, ATitulo, AFiltro);
+    }
+    QString SalvarArquivo(QWidget* APai, const QString& ATitulo, const QString& ASugerido,
+                          const QString& AFiltro) override {
+        return FOutros->SalvarArquivo(APai, ATitulo, ASugerido, AFiltro);
+    }
+    bool Imprimir(QPrinter& AImpressora, QWidget* APai) override {
+        return FOutros->Imprimir(AImpressora, APai);
+    }
+    int Executar(QDialog& AJanela) override { return FOutros->Executar(AJanela); }
+
+private:
+    std::shared_ptr<IDialogos> FOutros;
+};
+
+// The designer window on the entity's demonstration card, its pictures fetched and one field
+// selected ("grafica-editor"), and the question when it is closed with unsaved changes
+// ("grafica-fechar").
+void CapturarEditorGrafica(TCapturas& ACapturas) {
+    const std::shared_ptr<ISessao>& sessao = ACapturas.Sessao();
+    auto servico =
+        std::make_shared<TGraficaServico>(sessao, std::make_shared<TEntidadeServico>(sessao));
+    TItemGrafica cartao;
+    for (const TItemGrafica& item : servico->Listar())
+        if (item.Tipo == TTipoModelo::tmCarteirinha && !item.Padrao) {
+            cartao = item;
+            break;
+        }
+    if (cartao.Id.isEmpty())
+        throw EErro(QStringLiteral("Não há carteirinha da entidade entre os modelos."));
+    auto perguntas = std::make_shared<TDialogosComPergunta>(ACapturas.Dialogos());
+    TFormGrafica janela(servico, std::make_unique<TModeloGrafico>(cartao.Id, cartao.Conteudo),
+                        cartao.Gravado, false, servico->Exemplo(), perguntas);
+    janela.resize(Escala(1400), Escala(860));
+    janela.setAttribute(Qt::WA_DontShowOnScreen, true);
+    janela.show();
+    TCapturas::Esperar([&] { return !janela.Baixando(); }, EsperaDaPagina);
+    TEdicao& edicao = janela.Edicao();
+    TElemento* escolhido = nullptr;
+    for (TElemento* e : edicao.Modelo().EmOrdem(TFace::fcFrente))
+        if (e->Tipo() == TTipoElemento::teCampo &&
+            (escolhido == nullptr || e->Largura() > escolhido->Largura()))
+            escolhido = e;
+    edicao.Selecionar(escolhido);
+    QApplication::processEvents();
+    ACapturas.Gravar(&janela, QStringLiteral("grafica-editor"));
+
+    // The window's own close question, pictured as the box it shows, then cancelled.
+    edicao.Mover(0.01, 0);
+    perguntas->AoPerguntar = [&ACapturas](const QString& ATexto) {
+        QMessageBox caixa;
+        MontarPergunta(caixa, ATexto);
+        ACapturas.Gravar(&caixa, QStringLiteral("grafica-fechar"));
+    };
+    if (janela.close())
+        throw EErro(QStringLiteral("A janela de gráfica fechou sem perguntar."));
+    perguntas->AoPerguntar = nullptr;
+    edicao.Desfazer();
+    if (!janela.close())
+        throw EErro(QStringLiteral("A janela de gráfica não fechou depois de desfazer."));
+}
 } // namespace
 
 TCapturas::TCapturas(QString APasta, std::shared_ptr<IZuviApi> AApi,
@@ -290,6 +377,7 @@ QList<TCaptura> CapturasDoPrograma() {
          [](TCapturas& C) { C.GravarCom(CapturarPrevia, QStringLiteral("previa-relatorio")); }},
         {QStringLiteral("qt"), CapturarTextosDoQt},
         {QStringLiteral("grafica"), CapturarGrafica},
+        {QStringLiteral("grafica-editor"), CapturarEditorGrafica},
         {QStringLiteral("socios"),
          [](TCapturas& C) {
              CapturarSocios(C.Sessao(), C.Dialogos(),
@@ -319,6 +407,12 @@ QList<TCaptura> CapturasDoPrograma() {
          [](TCapturas& C) {
              CapturarUsuarios(C.Sessao(), C.Dialogos(),
                               [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
+         }},
+        // The designs page and its choosers.
+        {QStringLiteral("grafica-pagina"),
+         [](TCapturas& C) {
+             CapturarPaginaGrafica(C.Sessao(), C.Dialogos(),
+                                   [&C](QWidget* J, const QString& N) { C.Gravar(J, N); });
          }},
     };
 }

@@ -1,5 +1,6 @@
 #include "app/uPaginas.h"
 
+#include "designer/uDefinicaoGrafica.h"
 #include "documents/uDefinicaoDocumentos.h"
 #include "entity/uDefinicaoEntidade.h"
 #include "fees/uDefinicaoMensalidades.h"
@@ -7,27 +8,6 @@
 #include "lists/uDefinicaoListas.h"
 #include "members/uDefinicaoSocios.h"
 #include "users/uDefinicaoUsuarios.h"
-
-namespace {
-
-// The entry of a page not built yet: its header over a card that says so.
-TDefinicaoPagina Ausente(const char* AId, const char* ACaption, TIcone AIcone, bool ARestrita,
-                         TModulo AModulo, const char* ASubtitulo, TCarga AEntrega = {},
-                         TCarga ARecebe = {}) {
-    TDefinicaoPagina definicao;
-    definicao.Id = QString::fromUtf8(AId);
-    definicao.Caption = QString::fromUtf8(ACaption);
-    definicao.Icone = AIcone;
-    definicao.Restrita = ARestrita;
-    definicao.Modulo = AModulo;
-    definicao.Titulo = definicao.Caption;
-    definicao.Subtitulo = QString::fromUtf8(ASubtitulo);
-    definicao.Entrega = AEntrega;
-    definicao.Recebe = ARecebe;
-    return definicao;
-}
-
-} // namespace
 
 QList<TDefinicaoPagina> PaginasDoPrograma() {
     using enum TModulo;
@@ -37,8 +17,7 @@ QList<TDefinicaoPagina> PaginasDoPrograma() {
         DefinicaoPaginaMensalidades(),
         DefinicaoPaginaListas(),
         DefinicaoPaginaDocumentos(),
-        Ausente("grafica", "Gráfica", TIcone::Paleta, true, mdGrafica,
-                "Carteirinhas, fichas e documentos. São os mesmos modelos do app ZUVI"),
+        DefinicaoPaginaGrafica(),
         DefinicaoPaginaModelos(),
         DefinicaoPaginaEntidade(),
         DefinicaoPaginaUsuarios(),

@@ -13,6 +13,8 @@ class QPrinter;
 class QWidget;
 
 enum class TCaixa { Aviso, Pergunta, Erro };
+// The answer to a question with Sim, Não and Cancelar.
+enum class TResposta { Sim, Nao, Cancelar };
 
 class IDialogos {
 public:
@@ -20,6 +22,12 @@ public:
 
     // Shows a message box; true for Yes (ignored for the boxes with only OK).
     virtual bool Mensagem(TCaixa ACaixa, const QString& ATexto) = 0;
+    // A question with Sim, Não and Cancelar. A set that shows no such box answers Cancelar, so
+    // that nothing is done on its behalf.
+    virtual TResposta Perguntar(const QString& ATexto) {
+        static_cast<void>(ATexto);
+        return TResposta::Cancelar;
+    }
     // The colour dialog starting at ACor; true and ACor set when one was chosen.
     virtual bool EscolherCor(QColor& ACor, QWidget* APai) = 0;
     // The file to open; AFiltro as Qt's file dialogs take it. Empty when cancelled.

@@ -46,6 +46,12 @@ bool CaixaPadrao(TCaixa ACaixa, const QString& ATexto) {
     return sim != nullptr && caixa.clickedButton() == sim;
 }
 
+void Centrar(QMessageBox& ACaixa) {
+    ACaixa.adjustSize();
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        ACaixa.move(tela->availableGeometry().center() - ACaixa.rect().center());
+}
+
 TApresentador& Apresentador() {
     static TApresentador atual = CaixaPadrao;
     return atual;
@@ -61,6 +67,37 @@ TApresentador DefinirApresentador(TApresentador AApresentador) {
 
 bool TDialogos::Mensagem(TCaixa ACaixa, const QString& ATexto) {
     return Apresentador()(ACaixa, ATexto);
+}
+
+TResposta TDialogos::Perguntar(const QString& ATexto) {
+    QMessageBox caixa;
+    MontarPergunta(caixa, ATexto);
+    Centrar(caixa);
+    caixa.exec();
+    switch (caixa.buttonRole(caixa.clickedButton())) {
+    case QMessageBox::YesRole:
+        return TResposta::Sim;
+    case QMessageBox::NoRole:
+        return TResposta::Nao;
+    default:
+        return TResposta::Cancelar;
+    }
+}
+
+void MontarPergunta(QMessageBox& ACaixa, const QString& ATexto) {
+    ACaixa.setWindowTitle(QGuiApplication::applicationDisplayName());
+    ACaixa.setText(ATexto);
+    ACaixa.setTextFormat(Qt::PlainText);
+    ACaixa.setIcon(QMessageBox::Question);
+    QPushButton* sim = ACaixa.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
+    ACaixa.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+    // Closing the box (Escape, the title bar) is Cancelar as well.
+    ACaixa.setEscapeButton(ACaixa.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
+    ACaixa.setDefaultButton(sim);
+}
+
+TResposta PerguntarOuCancelar(IDialogos& ADialogos, const QString& ATexto) {
+    return ADialogos.Perguntar(ATexto);
 }
 
 bool TDialogos::EscolherCor(QColor& ACor, QWidget* APai) {

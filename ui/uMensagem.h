@@ -10,6 +10,8 @@
 
 #include <QString>
 
+class QMessageBox;
+
 #include <exception>
 #include <functional>
 #include <memory>
@@ -27,6 +29,7 @@ TApresentador DefinirApresentador(TApresentador AApresentador);
 class TDialogos : public IDialogos {
 public:
     bool Mensagem(TCaixa ACaixa, const QString& ATexto) override;
+    TResposta Perguntar(const QString& ATexto) override;
     bool EscolherCor(QColor& ACor, QWidget* APai) override;
     QString AbrirArquivo(QWidget* APai, const QString& ATitulo, const QString& AFiltro) override;
     QString SalvarArquivo(QWidget* APai, const QString& ATitulo, const QString& ASugerido,
@@ -44,6 +47,11 @@ void Avisar(const QString& ATexto);
 // Question box with Sim and Não; true when Sim was chosen.
 bool Confirmar(IDialogos& ADialogos, const QString& ATexto);
 bool Confirmar(const QString& ATexto);
+
+// Question box with Sim, Não and Cancelar (Sim is the default button).
+TResposta PerguntarOuCancelar(IDialogos& ADialogos, const QString& ATexto);
+// Fills ACaixa as that question box (for the capture command, which shows it unanswered).
+void MontarPergunta(QMessageBox& ACaixa, const QString& ATexto);
 
 // An EErro (any of the program's user-facing failures) shows its message unchanged in a
 // warning box; anything else shows "Ocorreu um erro inesperado." and, after a blank line, what

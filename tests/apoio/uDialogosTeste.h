@@ -2,8 +2,8 @@
 
 // A set of dialogs for tests, given to a context, a window or a control in place of the
 // standard one: nothing waits for a click. Every message box is noted; questions are answered
-// from Respostas in order, then with Padrao. The other dialogs run what the test sets, or are
-// cancelled.
+// from Respostas in order, then with Padrao (those with Cancelar from RespostasTres, then with
+// PadraoTres). The other dialogs run what the test sets, or are cancelled.
 
 #include "platform/uDialogos.h"
 
@@ -19,6 +19,9 @@ public:
     QList<std::pair<TCaixa, QString>> Mostradas;
     QList<bool> Respostas;
     bool Padrao = true;
+    // The answers to the questions with Sim, Não and Cancelar, in order, then PadraoTres.
+    QList<TResposta> RespostasTres;
+    TResposta PadraoTres = TResposta::Cancelar;
 
     std::function<bool(QColor& ACor)> AoEscolherCor;
     std::function<QString(const QString& AFiltro)> AoAbrirArquivo;
@@ -31,6 +34,10 @@ public:
         if (ACaixa != TCaixa::Pergunta)
             return true;
         return Respostas.isEmpty() ? Padrao : Respostas.takeFirst();
+    }
+    TResposta Perguntar(const QString& ATexto) override {
+        Mostradas.append({TCaixa::Pergunta, ATexto});
+        return RespostasTres.isEmpty() ? PadraoTres : RespostasTres.takeFirst();
     }
     bool EscolherCor(QColor& ACor, QWidget*) override {
         return AoEscolherCor && AoEscolherCor(ACor);

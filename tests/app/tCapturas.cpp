@@ -135,6 +135,11 @@ private slots:
                 QVERIFY2(QFileInfo(pasta.filePath(QString::fromLatin1(nome))).size() > 0, nome);
             QCOMPARE(QImage(pasta.filePath(QStringLiteral("grafica-cartao-frente.png"))).size(),
                      QSize(1122, 638));
+            // The designs page and its choosers (pictures carry their number in front).
+            for (const char* nome : {"-grafica.png", "-grafica-campo.png", "-grafica-socio.png"})
+                QVERIFY2(pasta.entryList({QStringLiteral("??") + QString::fromLatin1(nome)})
+                                 .size() == 1,
+                         nome);
             api.reset(); // its open connection would hold the server's clean stop
             servidor.terminate();
             QVERIFY(servidor.waitForFinished(30000));

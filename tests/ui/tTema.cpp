@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QPainter>
 #include <QRawFont>
 #include <QtTest>
@@ -361,6 +364,47 @@ private slots:
         QCOMPARE(FCaixas.value(0).Caixa, TCaixa::Pergunta);
         Avisar(QStringLiteral("Pronto."));
         QCOMPARE(FCaixas.value(1).Caixa, TCaixa::Aviso);
+    }
+
+    // The standard box with Sim, Não and Cancelar: its buttons, and each one's answer when
+    // clicked; Escape is Cancelar.
+    void perguntarComCancelar_data() {
+        QTest::addColumn<QString>("botao"); // empty: Escape
+        QTest::addColumn<int>("resposta");
+        QTest::newRow("sim") << "Sim" << int(TResposta::Sim);
+        QTest::newRow("nao") << "Não" << int(TResposta::Nao);
+        QTest::newRow("cancelar") << "Cancelar" << int(TResposta::Cancelar);
+        QTest::newRow("escape") << "" << int(TResposta::Cancelar);
+    }
+    void perguntarComCancelar() {
+        QFETCH(QString, botao);
+        QFETCH(int, resposta);
+        QMessageBox montada;
+        MontarPergunta(montada, QStringLiteral("Salvar?"));
+        QStringList captions;
+        for (const QAbstractButton* b : montada.buttons())
+            captions << b->text();
+        captions.sort();
+        QCOMPARE(captions, (QStringList{QStringLiteral("Cancelar"), QStringLiteral("Não"),
+                                        QStringLiteral("Sim")}));
+        QCOMPARE(montada.defaultButton()->text(), QStringLiteral("Sim"));
+        QCOMPARE(montada.escapeButton()->text(), QStringLiteral("Cancelar"));
+        QCOMPARE(montada.text(), QStringLiteral("Salvar?"));
+        QTimer::singleShot(0, [botao] {
+            auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (caixa == nullptr)
+                return;
+            if (botao.isEmpty()) {
+                QTest::keyClick(caixa, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* b : caixa->buttons())
+                if (b->text() == botao)
+                    b->click();
+        });
+        TDialogos dialogos;
+        QCOMPARE(int(PerguntarOuCancelar(dialogos, QStringLiteral("Salvar?"))), resposta);
+        QVERIFY(FCaixas.isEmpty());
     }
 
     void protegerMostraOErro() {

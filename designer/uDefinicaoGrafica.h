@@ -1,0 +1,7 @@
+#pragma once
+
+// The designs page's entry in the main window's menu.
+
+#include "app/uPagina.h"
+
+TDefinicaoPagina DefinicaoPaginaGrafica();

@@ -271,7 +271,8 @@ int Executar(int argc, char** argv) {
         DefinirUrlDeAtualizacao(enderecos.Atualizacao, enderecos.Ca);
     std::shared_ptr<IZuviApi> api;
     if (!enderecos.Servidor.isEmpty())
-        api = std::make_shared<TZuviApi>(enderecos.Servidor, enderecos.Ca);
+        api = std::make_shared<TZuviApi>(enderecos.Servidor, enderecos.Ca, TFabricaHttp(),
+                                         TRelogio(), TZuviApi::Conexoes);
 
     int codigo = 0;
     if (capturas) {

@@ -107,33 +107,38 @@ int main(int argc, char** argv) {
                 "loopback, %d buscas de cada\n\n",
                 membros, vezes);
 
-    const auto api = std::make_shared<TZuviApi>(servidor.Url, servidor.Ca);
-    const auto sessao = std::make_shared<TSessao>(api, t.Codigo, QStringLiteral("admin"),
-                                                  t.Usuario("admin").Senha);
-    TSocioServico servico(sessao);
-    // Warm-up: the first query of each kind builds the backend's index.
-    for (const char* texto : {"maria sil", "benedito"})
-        for (int i = 0; i < 5; ++i)
-            servico.Buscar(QString::fromUtf8(texto), {});
+    // One connection (every request waits behind the one in flight) against the program's.
+    for (const int conexoes : {1, TZuviApi::Conexoes}) {
+        std::printf("--- cliente com %d conexão(ões)\n", conexoes);
+        const auto api =
+            std::make_shared<TZuviApi>(servidor.Url, servidor.Ca, TFabricaHttp(), TRelogio(), conexoes);
+        const auto sessao = std::make_shared<TSessao>(api, t.Codigo, QStringLiteral("admin"),
+                                                      t.Usuario("admin").Senha);
+        TSocioServico servico(sessao);
+        // Warm-up: the first query of each kind builds the backend's index.
+        for (const char* texto : {"maria sil", "benedito"})
+            for (int i = 0; i < 5; ++i)
+                servico.Buscar(QString::fromUtf8(texto), {});
 
-    const struct {
-        const char* Rotulo;
-        const char* Texto;
-    } buscas[] = {
-        {"prefixo \"maria sil\"", "maria sil"},
-        {"palavra \"benedito\" (2 consultas)", "benedito"},
-    };
-    for (const auto& b : buscas) {
-        const TFiguras f = Medir(sessao, servico, QString::fromUtf8(b.Texto), foto, vezes);
-        char rotulo[96];
-        std::snprintf(rotulo, sizeof rotulo, "%s, sozinha", b.Rotulo);
-        Mostrar(rotulo, f.Sozinha, vezes);
-        std::snprintf(rotulo, sizeof rotulo, "%s, durante o envio", b.Rotulo);
-        Mostrar(rotulo, f.ComEnvio, vezes);
-        Mostrar("  envio de 5 MiB (ao mesmo tempo)", f.Envio, f.Envios);
-        std::printf("  razão durante o envio / sozinha: mediana %.2fx   p95 %.2fx   (meta <= "
-                    "1,5x)\n\n",
-                    f.ComEnvio.Mediana / f.Sozinha.Mediana, f.ComEnvio.P95 / f.Sozinha.P95);
+        const struct {
+            const char* Rotulo;
+            const char* Texto;
+        } buscas[] = {
+            {"prefixo \"maria sil\"", "maria sil"},
+            {"palavra \"benedito\" (2 consultas)", "benedito"},
+        };
+        for (const auto& b : buscas) {
+            const TFiguras f = Medir(sessao, servico, QString::fromUtf8(b.Texto), foto, vezes);
+            char rotulo[96];
+            std::snprintf(rotulo, sizeof rotulo, "%s, sozinha", b.Rotulo);
+            Mostrar(rotulo, f.Sozinha, vezes);
+            std::snprintf(rotulo, sizeof rotulo, "%s, durante o envio", b.Rotulo);
+            Mostrar(rotulo, f.ComEnvio, vezes);
+            Mostrar("  envio de 5 MiB (ao mesmo tempo)", f.Envio, f.Envios);
+            std::printf("  razão durante o envio / sozinha: mediana %.2fx   p95 %.2fx   (meta <= "
+                        "1,5x)\n\n",
+                        f.ComEnvio.Mediana / f.Sozinha.Mediana, f.ComEnvio.P95 / f.Sozinha.P95);
+        }
     }
     return 0;
 }

@@ -271,8 +271,7 @@ int Executar(int argc, char** argv) {
         DefinirUrlDeAtualizacao(enderecos.Atualizacao, enderecos.Ca);
     std::shared_ptr<IZuviApi> api;
     if (!enderecos.Servidor.isEmpty())
-        api = std::make_shared<TZuviApi>(enderecos.Servidor, enderecos.Ca, TFabricaHttp(),
-                                         TRelogio(), TZuviApi::Conexoes);
+        api = std::make_shared<TZuviApi>(enderecos.Servidor, enderecos.Ca);
 
     int codigo = 0;
     if (capturas) {

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -389,8 +389,7 @@ struct TZuviApi::TNucleo {
         }
         TResposta resposta;
         try {
-            resposta =
-                Enviar(QStringLiteral("/v1/fn/authenticateTenantInternalUser"), pedido, {});
+            resposta = Enviar(QStringLiteral("/v1/fn/authenticateTenantInternalUser"), pedido, {});
         } catch (...) {
             pedido.fill('\0');
             throw;

@@ -120,14 +120,18 @@ using TRelogio = std::function<std::uint64_t()>;
 
 class TZuviApi : public IZuviApi {
 public:
+    // Requests in flight at once by default: a search, a page and the home tiles need not wait
+    // behind an upload.
+    static constexpr int Conexoes = 4;
+
     // AEndereco: the base URL, https (plain http only for loopback hosts); a trailing "/" is
     // dropped. Any other address makes every request fail with "invalid-argument".
     // AArquivoCa: an extra CA file trusted beside the system store (empty: none).
     // AFabrica: makes the transports (default THttp); ARelogio: the tick clock (default a
     // steady clock). AConexoes: how many requests may be in flight at once, each on a transport
-    // of its own, made when first needed (1: one request at a time, as one connection).
+    // of its own, made when first needed (1: one request at a time).
     explicit TZuviApi(const QString& AEndereco, const QString& AArquivoCa = {},
-                      TFabricaHttp AFabrica = {}, TRelogio ARelogio = {}, int AConexoes = 1);
+                      TFabricaHttp AFabrica = {}, TRelogio ARelogio = {}, int AConexoes = Conexoes);
     ~TZuviApi() override;
     TZuviApi(const TZuviApi&) = delete;
     TZuviApi& operator=(const TZuviApi&) = delete;
@@ -147,10 +151,6 @@ public:
 
     // True for an https URL, or an http one whose host is loopback (127.0.0.0/8, localhost, ::1).
     static bool EnderecoAceito(const QString& AEndereco);
-    // The connections the program uses: a search, a page and the home tiles need not wait
-    // behind an upload.
-    static constexpr int Conexoes = 4;
-
     // Renewal moment for a token valid AExpiraEm seconds, issued at AAgora ms.
     static std::uint64_t RenovarEm(std::uint64_t AAgora, double AExpiraEm);
 

@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
     // One connection (every request waits behind the one in flight) against the program's.
     for (const int conexoes : {1, TZuviApi::Conexoes}) {
         std::printf("--- cliente com %d conexão(ões)\n", conexoes);
-        const auto api =
-            std::make_shared<TZuviApi>(servidor.Url, servidor.Ca, TFabricaHttp(), TRelogio(), conexoes);
+        const auto api = std::make_shared<TZuviApi>(servidor.Url, servidor.Ca, TFabricaHttp(),
+                                                    TRelogio(), conexoes);
         const auto sessao = std::make_shared<TSessao>(api, t.Codigo, QStringLiteral("admin"),
                                                       t.Usuario("admin").Senha);
         TSocioServico servico(sessao);

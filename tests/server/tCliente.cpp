@@ -34,14 +34,13 @@ class TTesteCliente : public QObject {
     std::shared_ptr<std::atomic<std::uint64_t>> FTique =
         std::make_shared<std::atomic<std::uint64_t>>(1000000);
 
-    std::shared_ptr<TZuviApi> Cliente(int AConexoes = 1) {
+    std::shared_ptr<TZuviApi> Cliente() {
         auto tique = FTique;
         return std::make_shared<TZuviApi>(FServidor.Endereco(), FServidor.ArquivoCa(),
-                                          TFabricaHttp{}, [tique] { return tique->load(); },
-                                          AConexoes);
+                                          TFabricaHttp{}, [tique] { return tique->load(); });
     }
-    std::shared_ptr<TZuviApi> Logado(const QString& ALogin, int AConexoes = 1) {
-        auto api = Cliente(AConexoes);
+    std::shared_ptr<TZuviApi> Logado(const QString& ALogin) {
+        auto api = Cliente();
         api->Entrar(FTenant.Codigo, ALogin, FTenant.Usuario(ALogin).Senha);
         return api;
     }
@@ -96,7 +95,7 @@ private slots:
                 registro[2]["cabecalhos"]["Authorization"]);
     }
 
-    // Reads from many threads on several connections while the token must be renewed, because
+    // Reads from many threads on the client's connections while the token must be renewed, because
     // its time came or because the server stopped taking it: one renewal, and after it began
     // no request carried the old token.
     void renovacaoEntrePedidosJuntos_data() {
@@ -106,7 +105,7 @@ private slots:
     }
     void renovacaoEntrePedidosJuntos() {
         QFETCH(bool, expirar);
-        auto api = Logado("admin", TZuviApi::Conexoes);
+        auto api = Logado("admin");
         FServidor.LimparRegistro();
         std::atomic<int> feitos = 0;
         std::atomic<int> falhas = 0;

@@ -182,6 +182,8 @@ public:
     TConexoes(TFabricaHttp AFabrica, TConfiguracaoHttp AConfiguracao, int AMaximo)
         : FFabrica(std::move(AFabrica)), FConfiguracao(std::move(AConfiguracao)),
           FMaximo(std::max(1, AMaximo)) {
+        // Returning a transport then never allocates.
+        FLivres.reserve(static_cast<std::size_t>(FMaximo));
         FLivres.push_back(FFabrica(FConfiguracao));
         FFeitas = 1;
     }
@@ -190,8 +192,9 @@ public:
         std::unique_lock trava(FTrava);
         FDevolvida.wait(trava, [this] { return !FLivres.empty() || FFeitas < FMaximo; });
         if (FLivres.empty()) {
+            std::shared_ptr<ITransporteHttp> nova = FFabrica(FConfiguracao);
             ++FFeitas;
-            return FFabrica(FConfiguracao);
+            return nova;
         }
         std::shared_ptr<ITransporteHttp> http = std::move(FLivres.back());
         FLivres.pop_back();

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -108,7 +110,132 @@ QString TResultado::Versao(int AIndice) const {
 
 // ---------------------------------------------------------------------------------------------
 
-// The state shared by the client and its bound views. Every request runs under FTrava.
+namespace {
+
+// Store, function and storage requests share the gate; a renewal, a login and a logout hold it
+// alone, so they wait for the requests in flight and no request starts while the tokens change.
+// One waiting to hold it alone goes before new requests, so a stream of requests cannot starve it.
+class TPortao {
+public:
+    void Compartilhar() {
+        std::unique_lock trava(FTrava);
+        FMudou.wait(trava, [this] { return !FSozinho && FEsperando == 0; });
+        ++FEmCurso;
+    }
+    void LiberarCompartilhado() {
+        const std::lock_guard trava(FTrava);
+        if (--FEmCurso == 0)
+            FMudou.notify_all();
+    }
+    void Isolar() {
+        std::unique_lock trava(FTrava);
+        ++FEsperando;
+        FMudou.wait(trava, [this] { return !FSozinho && FEmCurso == 0; });
+        --FEsperando;
+        FSozinho = true;
+    }
+    void LiberarIsolado() {
+        const std::lock_guard trava(FTrava);
+        FSozinho = false;
+        FMudou.notify_all();
+    }
+
+private:
+    std::mutex FTrava;
+    std::condition_variable FMudou;
+    int FEmCurso = 0;
+    int FEsperando = 0;
+    bool FSozinho = false;
+};
+
+class TCompartilhado {
+public:
+    explicit TCompartilhado(TPortao& APortao) : FPortao(&APortao) { FPortao->Compartilhar(); }
+    ~TCompartilhado() { Liberar(); }
+    TCompartilhado(const TCompartilhado&) = delete;
+    TCompartilhado& operator=(const TCompartilhado&) = delete;
+    void Liberar() {
+        if (FPortao != nullptr)
+            FPortao->LiberarCompartilhado();
+        FPortao = nullptr;
+    }
+
+private:
+    TPortao* FPortao;
+};
+
+class TIsolado {
+public:
+    explicit TIsolado(TPortao& APortao) : FPortao(APortao) { FPortao.Isolar(); }
+    ~TIsolado() { FPortao.LiberarIsolado(); }
+    TIsolado(const TIsolado&) = delete;
+    TIsolado& operator=(const TIsolado&) = delete;
+
+private:
+    TPortao& FPortao;
+};
+
+// Up to FMaximo transports, made when first needed; each request takes a free one (the most
+// recently returned, whose connection is warm) and waits when all are busy.
+class TConexoes {
+public:
+    TConexoes(TFabricaHttp AFabrica, TConfiguracaoHttp AConfiguracao, int AMaximo)
+        : FFabrica(std::move(AFabrica)), FConfiguracao(std::move(AConfiguracao)),
+          FMaximo(std::max(1, AMaximo)) {
+        // Returning a transport then never allocates.
+        FLivres.reserve(static_cast<std::size_t>(FMaximo));
+        FLivres.push_back(FFabrica(FConfiguracao));
+        FFeitas = 1;
+    }
+
+    std::shared_ptr<ITransporteHttp> Tomar() {
+        std::unique_lock trava(FTrava);
+        FDevolvida.wait(trava, [this] { return !FLivres.empty() || FFeitas < FMaximo; });
+        if (FLivres.empty()) {
+            std::shared_ptr<ITransporteHttp> nova = FFabrica(FConfiguracao);
+            ++FFeitas;
+            return nova;
+        }
+        std::shared_ptr<ITransporteHttp> http = std::move(FLivres.back());
+        FLivres.pop_back();
+        return http;
+    }
+
+    void Devolver(std::shared_ptr<ITransporteHttp> AHttp) {
+        {
+            const std::lock_guard trava(FTrava);
+            FLivres.push_back(std::move(AHttp));
+        }
+        FDevolvida.notify_one();
+    }
+
+private:
+    TFabricaHttp FFabrica;
+    TConfiguracaoHttp FConfiguracao;
+    const int FMaximo;
+    std::mutex FTrava;
+    std::condition_variable FDevolvida;
+    std::vector<std::shared_ptr<ITransporteHttp>> FLivres;
+    int FFeitas = 0;
+};
+
+class TConexao {
+public:
+    explicit TConexao(TConexoes& AConexoes) : FConexoes(AConexoes), FHttp(AConexoes.Tomar()) {}
+    ~TConexao() { FConexoes.Devolver(std::move(FHttp)); }
+    TConexao(const TConexao&) = delete;
+    TConexao& operator=(const TConexao&) = delete;
+    ITransporteHttp& operator*() const { return *FHttp; }
+
+private:
+    TConexoes& FConexoes;
+    std::shared_ptr<ITransporteHttp> FHttp;
+};
+
+} // namespace
+
+// The state shared by the client and its bound views. The tokens and the login generation are
+// read under the shared gate and written only under the gate held alone.
 struct TZuviApi::TNucleo {
     using TGeracao = std::optional<std::uint64_t>;
 
@@ -118,16 +245,17 @@ struct TZuviApi::TNucleo {
     TFabricaHttp FFabrica;
     TRelogio FRelogio;
 
-    std::mutex FTrava;
-    std::shared_ptr<ITransporteHttp> FHttp;
+    TPortao FPortao;
+    std::unique_ptr<TConexoes> FConexoes;
     QString FAcesso;
     QString FSessao;
     std::uint64_t FRenovarEm = 0;
     // Counts logins and logouts; a view is valid while it still matches.
     std::uint64_t FGeracao = 0;
 
-    // One request; network failures become "sem_conexao".
-    TResposta Enviar(const QString& ACaminho, const QByteArray& ACorpo, bool AAutenticado,
+    // One request, with the bearer token AAcesso when it is not empty; network failures
+    // become "sem_conexao".
+    TResposta Enviar(const QString& ACaminho, const QByteArray& ACorpo, const QString& AAcesso,
                      const QByteArray& ATipo = {}) {
         if (!FAceito)
             throw ErroEndereco(FEndereco);
@@ -136,14 +264,15 @@ struct TZuviApi::TNucleo {
         pedido.Endereco = FEndereco + ACaminho;
         pedido.Cabecalhos.append(
             {QByteArrayLiteral("Content-Type"), ATipo.isEmpty() ? TipoJson : ATipo});
-        if (AAutenticado)
+        if (!AAcesso.isEmpty())
             pedido.Cabecalhos.append(
-                {QByteArrayLiteral("Authorization"), "Bearer " + FAcesso.toUtf8()});
+                {QByteArrayLiteral("Authorization"), "Bearer " + AAcesso.toUtf8()});
         pedido.Corpo = ACorpo;
         pedido.MaximoCorpo = MaximoResposta;
         TRespostaHttp http;
         try {
-            http = FHttp->Enviar(pedido);
+            const TConexao conexao(*FConexoes);
+            http = (*conexao).Enviar(pedido);
         } catch (const EHttpRede& e) {
             if (e.Motivo() == EHttpRede::TMotivo::CorpoGrande)
                 throw EZuviErro(CodigoErro::Interno, e.Mensagem());
@@ -178,7 +307,7 @@ struct TZuviApi::TNucleo {
     }
 
     // An answer without an access token would leave the client logged out while it thinks
-    // otherwise: refuse it before touching the tokens.
+    // otherwise: refuse it before touching the tokens. Under the gate held alone.
     void AplicarTokens(const TJson& ATokens, bool ANovoLogin) {
         const QString acesso = JsonTexto(ATokens, QStringLiteral("acesso"));
         if (acesso.isEmpty())
@@ -190,9 +319,10 @@ struct TZuviApi::TNucleo {
             FSessao = sessao;
     }
 
+    // Under the gate held alone.
     void Renovar() {
         const TJson tokens =
-            Conferir(Enviar(QStringLiteral("/auth/renovar"), Corpo("sessao", FSessao), false));
+            Conferir(Enviar(QStringLiteral("/auth/renovar"), Corpo("sessao", FSessao), {}));
         AplicarTokens(tokens, false);
     }
 
@@ -201,24 +331,53 @@ struct TZuviApi::TNucleo {
             throw ErroDeslogado();
     }
 
-    TJson Autenticada(const TGeracao& AGeracao, const QString& ACaminho, const QByteArray& ACorpo,
-                      const QByteArray& ATipo = {}) {
-        const std::lock_guard trava(FTrava);
+    void ConferirLogin(const TGeracao& AGeracao) const {
         ConferirGeracao(AGeracao);
         if (FAcesso.isEmpty())
             throw ErroDeslogado();
-        if (FRelogio() >= FRenovarEm)
+    }
+
+    // Renews when AUsado is still the current token (AUsado empty: when the renewal is due).
+    // Requests that wait here together find the token renewed by the first and renew no more.
+    void RenovarSeAinda(const TGeracao& AGeracao, const QString& AUsado) {
+        const TIsolado isolado(FPortao);
+        ConferirLogin(AGeracao);
+        if (AUsado.isEmpty() ? FRelogio() >= FRenovarEm : FAcesso == AUsado)
             Renovar();
-        TResposta resposta = Enviar(ACaminho, ACorpo, true, ATipo);
+    }
+
+    // Sends under the shared gate with the current token (renewing first when it is due and
+    // ARenovarVencido), which it leaves in AUsado.
+    TResposta EnviarComToken(const TGeracao& AGeracao, const QString& ACaminho,
+                             const QByteArray& ACorpo, const QByteArray& ATipo,
+                             bool ARenovarVencido, QString& AUsado) {
+        for (;;) {
+            TCompartilhado compartilhado(FPortao);
+            ConferirLogin(AGeracao);
+            if (ARenovarVencido && FRelogio() >= FRenovarEm) {
+                compartilhado.Liberar();
+                RenovarSeAinda(AGeracao, {});
+                ARenovarVencido = false;
+                continue;
+            }
+            AUsado = FAcesso;
+            return Enviar(ACaminho, ACorpo, AUsado, ATipo);
+        }
+    }
+
+    TJson Autenticada(const TGeracao& AGeracao, const QString& ACaminho, const QByteArray& ACorpo,
+                      const QByteArray& ATipo = {}) {
+        QString usado;
+        TResposta resposta = EnviarComToken(AGeracao, ACaminho, ACorpo, ATipo, true, usado);
         if (resposta.status == 401) {
-            Renovar();
-            resposta = Enviar(ACaminho, ACorpo, true, ATipo);
+            RenovarSeAinda(AGeracao, usado);
+            resposta = EnviarComToken(AGeracao, ACaminho, ACorpo, ATipo, false, usado);
         }
         return Conferir(std::move(resposta));
     }
 
     TCredencial Entrar(const QString& ACodigo, const QString& AUsuario, const QString& ASenha) {
-        const std::lock_guard trava(FTrava);
+        const TIsolado isolado(FPortao);
         QByteArray pedido;
         {
             TJson dados = TJson::object();
@@ -233,8 +392,7 @@ struct TZuviApi::TNucleo {
         }
         TResposta resposta;
         try {
-            resposta =
-                Enviar(QStringLiteral("/v1/fn/authenticateTenantInternalUser"), pedido, false);
+            resposta = Enviar(QStringLiteral("/v1/fn/authenticateTenantInternalUser"), pedido, {});
         } catch (...) {
             pedido.fill('\0');
             throw;
@@ -257,14 +415,14 @@ struct TZuviApi::TNucleo {
             throw ErroSemCorpo(200);
 
         const TJson tokens =
-            Conferir(Enviar(QStringLiteral("/auth/token"), Corpo("token", token), false));
+            Conferir(Enviar(QStringLiteral("/auth/token"), Corpo("token", token), {}));
         AplicarTokens(tokens, true);
         ++FGeracao;
         return credencial;
     }
 
     void Sair(const TGeracao& AGeracao) {
-        const std::lock_guard trava(FTrava);
+        const TIsolado isolado(FPortao);
         if (AGeracao && *AGeracao != FGeracao)
             return;
         if (FSessao.isEmpty() && FAcesso.isEmpty())
@@ -279,7 +437,7 @@ struct TZuviApi::TNucleo {
         if (!avisar)
             return;
         try {
-            Conferir(Enviar(QStringLiteral("/auth/sair"), corpo, false));
+            Conferir(Enviar(QStringLiteral("/auth/sair"), corpo, {}));
         } catch (const EZuviErro&) {
         }
     }
@@ -360,7 +518,7 @@ struct TZuviApi::TNucleo {
     }
 
     std::uint64_t Geracao() {
-        const std::lock_guard trava(FTrava);
+        const TCompartilhado compartilhado(FPortao);
         return FGeracao;
     }
 };
@@ -410,7 +568,7 @@ private:
 // ---------------------------------------------------------------------------------------------
 
 TZuviApi::TZuviApi(const QString& AEndereco, const QString& AArquivoCa, TFabricaHttp AFabrica,
-                   TRelogio ARelogio)
+                   TRelogio ARelogio, int AConexoes)
     : FNucleo(std::make_shared<TNucleo>()) {
     QString endereco = AEndereco.trimmed();
     while (endereco.endsWith(QLatin1Char('/')))
@@ -423,7 +581,8 @@ TZuviApi::TZuviApi(const QString& AEndereco, const QString& AArquivoCa, TFabrica
     TConfiguracaoHttp configuracao;
     configuracao.AgenteUsuario = AgenteUsuario;
     configuracao.ArquivoCa = AArquivoCa;
-    FNucleo->FHttp = FNucleo->FFabrica(configuracao);
+    FNucleo->FConexoes =
+        std::make_unique<TConexoes>(FNucleo->FFabrica, std::move(configuracao), AConexoes);
 }
 
 TZuviApi::~TZuviApi() = default;

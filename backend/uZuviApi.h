@@ -2,8 +2,10 @@
 
 // The client of the platform's HTTPS JSON backend: login and token renewal, store reads, queries
 // and commits, server functions and file storage. One client lives for the whole process and is
-// shared by all threads: it sends one request at a time, so a renewal never races a request
-// that still uses the old token.
+// shared by all threads. Store, function and storage requests go out together on up to a few
+// connections; a renewal, a login and a logout run alone: they wait for the requests in flight,
+// and no request starts until they are done, so no request goes out with a token being
+// replaced and two renewals never overlap. Requests that get 401 together share one renewal.
 
 #include "backend/uJson.h"
 #include "platform/uErro.h"
@@ -107,7 +109,7 @@ public:
     // A view of this client bound to the current login generation: a later successful Entrar,
     // or a Sair that logs the client out, ends the generation. From then on every
     // authenticated call through the view fails with EZuviErro "unauthenticated" / "Entre para
-    // continuar." (checked under the client's lock, so no request of an old session goes out
+    // continuar." (checked as the request starts, so no request of an old session goes out
     // with a newer login's token), and Sair through it does nothing. Entrar and Baixar pass
     // straight to the client. The view of a view keeps the view's generation.
     virtual std::shared_ptr<IZuviApi> Vinculada() = 0;
@@ -118,13 +120,18 @@ using TRelogio = std::function<std::uint64_t()>;
 
 class TZuviApi : public IZuviApi {
 public:
+    // Requests in flight at once by default: a search, a page and the home tiles need not wait
+    // behind an upload.
+    static constexpr int Conexoes = 4;
+
     // AEndereco: the base URL, https (plain http only for loopback hosts); a trailing "/" is
     // dropped. Any other address makes every request fail with "invalid-argument".
     // AArquivoCa: an extra CA file trusted beside the system store (empty: none).
     // AFabrica: makes the transports (default THttp); ARelogio: the tick clock (default a
-    // steady clock).
+    // steady clock). AConexoes: how many requests may be in flight at once, each on a transport
+    // of its own, made when first needed (1: one request at a time).
     explicit TZuviApi(const QString& AEndereco, const QString& AArquivoCa = {},
-                      TFabricaHttp AFabrica = {}, TRelogio ARelogio = {});
+                      TFabricaHttp AFabrica = {}, TRelogio ARelogio = {}, int AConexoes = Conexoes);
     ~TZuviApi() override;
     TZuviApi(const TZuviApi&) = delete;
     TZuviApi& operator=(const TZuviApi&) = delete;

@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <optional>
 
@@ -206,9 +207,14 @@ TLoteSocios TSocioServico::PorPalavra(const QString& APalavra) {
     std::shared_ptr<IConsulta> parte = ConsultaBase();
     parte->Onde(QStringLiteral("nomeParts"), QStringLiteral("array-contains"), APalavra);
 
+    // The two queries go out together: the second on a thread of its own (not the task pool,
+    // whose threads may all be waiting on searches like this one). The future waits for it
+    // however this returns.
+    std::future<std::shared_ptr<IResultado>> dePartes =
+        std::async(std::launch::async, [&api, &parte] { return api->Consultar(*parte); });
+    const std::shared_ptr<IResultado> doInicio = api->Consultar(*inicio);
     std::map<QString, TSocioResumo> porId;
-    for (const std::shared_ptr<IConsulta>& q : {inicio, parte}) {
-        const std::shared_ptr<IResultado> r = api->Consultar(*q);
+    for (const std::shared_ptr<IResultado>& r : {doInicio, dePartes.get()}) {
         for (int i = 0; i < r->Quantidade(); ++i) {
             TSocioResumo resumo = Resumo(*r, i);
             porId[resumo.Id] = std::move(resumo);

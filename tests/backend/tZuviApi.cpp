@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <thread>
 
@@ -31,12 +32,12 @@ const QByteArray TokenOk = R"({"acesso":"A1","expiraEm":3600,"sessao":"S1"})";
 struct TCenario {
     std::shared_ptr<TTransporteFalso> http = std::make_shared<TTransporteFalso>();
     std::vector<TConfiguracaoHttp> configuracoes;
-    std::uint64_t agora = 1000;
+    std::atomic<std::uint64_t> agora = 1000;
     QHash<QString, std::deque<TRespostaHttp>> fila;
     QHash<QString, TRespostaHttp> fixa;
     std::shared_ptr<TZuviApi> api;
 
-    explicit TCenario(const QString& ABase = Base) {
+    explicit TCenario(const QString& ABase = Base, int AConexoes = 1) {
         Fixar(QStringLiteral("/v1/fn/authenticateTenantInternalUser"), 200, LoginOk);
         Fixar(QStringLiteral("/auth/token"), 200, TokenOk);
         Fixar(QStringLiteral("/auth/renovar"), 200, R"({"acesso":"A2","expiraEm":3600})");
@@ -49,7 +50,7 @@ struct TCenario {
                 configuracoes.push_back(AConfiguracao);
                 return http;
             },
-            [this] { return agora; });
+            [this] { return agora.load(); }, AConexoes);
     }
 
     void Fixar(const QString& ACaminho, int AStatus, const QByteArray& ACorpo) {
@@ -693,6 +694,117 @@ private Q_SLOTS:
             linha.join();
         QCOMPARE(maximo.load(), 1);
         QCOMPARE(c.http->Pedidos().size(), std::size_t(2 + 8 * 25));
+    }
+
+    void pedidosJuntosEmAteQuatroConexoes() {
+        TCenario c(Base, 4);
+        c.Entrar();
+        std::mutex trava;
+        std::condition_variable mudou;
+        int emCurso = 0;
+        int maximo = 0;
+        bool encontraram = false;
+        c.http->AoPedir = [&](const TPedidoGravado& APedido) {
+            std::unique_lock espera(trava);
+            maximo = std::max(maximo, ++emCurso);
+            // The first four meet here: they can only do so when they are in flight together.
+            if (!encontraram) {
+                encontraram = emCurso == 4;
+                mudou.notify_all();
+                mudou.wait_for(espera, std::chrono::seconds(20), [&] { return encontraram; });
+            }
+            --emCurso;
+            espera.unlock();
+            return c.Responder(APedido);
+        };
+        std::vector<std::thread> linhas;
+        for (int t = 0; t < 8; ++t) {
+            linhas.emplace_back([&] {
+                for (int i = 0; i < 10; ++i)
+                    c.api->LerTodos({QStringLiteral("a/b")});
+            });
+        }
+        for (auto& linha : linhas)
+            linha.join();
+        QVERIFY(encontraram);
+        QCOMPARE(maximo, 4);
+        QCOMPARE(c.configuracoes.size(), std::size_t(4));
+        QCOMPARE(c.http->Pedidos().size(), std::size_t(2 + 8 * 10));
+    }
+
+    // Many threads at work while the token must be renewed: because its time came, or because
+    // the server stopped taking it and every request in flight got 401 together.
+    void renovacaoSozinhaEntrePedidosJuntos_data() {
+        QTest::addColumn<bool>("recusada");
+        QTest::newRow("renewal due") << false;
+        QTest::newRow("401 to the requests in flight") << true;
+    }
+    void renovacaoSozinhaEntrePedidosJuntos() {
+        QFETCH(bool, recusada);
+        TCenario c(Base, 4);
+        c.Entrar();
+        std::atomic<int> emCurso = 0;
+        std::atomic<int> acompanhadas = 0;
+        std::atomic<bool> vencido = false;
+        std::atomic<int> feitos = 0;
+        std::atomic<int> recusadas = 0;
+        c.http->AoPedir = [&](const TPedidoGravado& APedido) {
+            ++emCurso;
+            TRespostaHttp resposta;
+            if (APedido.Endereco.endsWith(QLatin1String("/auth/renovar"))) {
+                if (emCurso != 1)
+                    ++acompanhadas;
+                for (int i = 0; i < 200; ++i)
+                    std::this_thread::yield();
+                resposta = c.Responder(APedido);
+            } else if (vencido && APedido.Cabecalho("Authorization") == "Bearer A1") {
+                for (int i = 0; i < 50; ++i)
+                    std::this_thread::yield();
+                ++recusadas;
+                resposta = RespostaJson(401, R"({"error":{"code":"unauthenticated"}})");
+            } else {
+                for (int i = 0; i < 50; ++i)
+                    std::this_thread::yield();
+                resposta = c.Responder(APedido);
+            }
+            --emCurso;
+            return resposta;
+        };
+        std::atomic<int> falhas = 0;
+        std::vector<std::thread> linhas;
+        for (int t = 0; t < 8; ++t) {
+            linhas.emplace_back([&] {
+                for (int i = 0; i < 25; ++i) {
+                    try {
+                        c.api->LerTodos({QStringLiteral("a/b")});
+                    } catch (const EZuviErro&) {
+                        ++falhas;
+                    }
+                    ++feitos;
+                }
+            });
+        }
+        while (feitos < 40)
+            std::this_thread::yield();
+        if (recusada)
+            vencido = true;
+        else
+            c.agora += 3300000;
+        for (auto& linha : linhas)
+            linha.join();
+
+        QCOMPARE(falhas.load(), 0);
+        QCOMPARE(acompanhadas.load(), 0);
+        const QStringList caminhos = c.Caminhos();
+        QCOMPARE(caminhos.count(QStringLiteral("/auth/renovar")), 1);
+        const auto pedidos = c.http->Pedidos();
+        const auto renovacao = caminhos.indexOf(QStringLiteral("/auth/renovar"));
+        for (qsizetype i = renovacao + 1; i < caminhos.size(); ++i)
+            QCOMPARE(pedidos[static_cast<std::size_t>(i)].Cabecalho("Authorization"),
+                     QByteArray("Bearer A2"));
+        // Every read was answered: the ones refused with 401 were sent once more.
+        QCOMPARE(recusadas.load() > 0, recusada);
+        QCOMPARE(caminhos.count(QStringLiteral("/v1/store/get")), 8 * 25 + recusadas.load());
     }
 };
 

@@ -474,6 +474,13 @@ void TTesteServicos::erros_data() {
                                   << "not-found" << naoEncontrado;
     QTest::newRow("open a path") << "abrir-caminho"
                                  << "not-found" << naoEncontrado;
+    // The two queries of a one-word search go out together: either refusal reaches the caller.
+    QTest::newRow("one word, one query refused") << "palavra-1"
+                                                 << "invalid-argument"
+                                                 << "Consulta ruim.";
+    QTest::newRow("one word, both queries refused") << "palavra-2"
+                                                    << "invalid-argument"
+                                                    << "Consulta ruim.";
 }
 
 void TTesteServicos::erros() {
@@ -493,11 +500,19 @@ void TTesteServicos::erros() {
             servico.Carregar(QStringLiteral("nao-existe"), true);
         } else if (operacao == QLatin1String("abrir")) {
             servico.Abrir(QStringLiteral("nao-existe"));
+        } else if (operacao.startsWith(QLatin1String("palavra"))) {
+            const TJson erro = {{"code", "invalid-argument"}, {"message", "Consulta ruim."}};
+            ambiente.Servidor.Falha({{"caminho", "/v1/store/query"},
+                                     {"status", 400},
+                                     {"corpo", {{"error", erro}}},
+                                     {"vezes", operacao.back().digitValue()}});
+            servico.Buscar(QStringLiteral("maria"), {});
         } else {
             servico.Abrir(QStringLiteral("s1/outra/s2"));
         }
         QFAIL("no error");
     } catch (const EZuviErro& e) {
+        ambiente.Servidor.LimparFalhas();
         QCOMPARE(e.Codigo(), codigo);
         QCOMPARE(e.Mensagem(), mensagem);
     }

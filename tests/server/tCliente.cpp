@@ -12,6 +12,8 @@
 #include <atomic>
 #include <memory>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -91,6 +93,54 @@ private slots:
         // The resend carries the new token.
         QVERIFY(registro[0]["cabecalhos"]["Authorization"] !=
                 registro[2]["cabecalhos"]["Authorization"]);
+    }
+
+    // Reads from many threads on the client's connections while the token must be renewed, because
+    // its time came or because the server stopped taking it: one renewal, and after it began
+    // no request carried the old token.
+    void renovacaoEntrePedidosJuntos_data() {
+        QTest::addColumn<bool>("expirar");
+        QTest::newRow("renewal due") << false;
+        QTest::newRow("tokens expired at the server") << true;
+    }
+    void renovacaoEntrePedidosJuntos() {
+        QFETCH(bool, expirar);
+        auto api = Logado("admin");
+        FServidor.LimparRegistro();
+        std::atomic<int> feitos = 0;
+        std::atomic<int> falhas = 0;
+        std::vector<std::thread> linhas;
+        for (int t = 0; t < 8; ++t) {
+            linhas.emplace_back([&] {
+                for (int i = 0; i < 20; ++i) {
+                    try {
+                        if (!api->Ler(FTenant.Caminho()).has_value())
+                            ++falhas;
+                    } catch (const EZuviErro&) {
+                        ++falhas;
+                    }
+                    ++feitos;
+                }
+            });
+        }
+        while (feitos < 30)
+            std::this_thread::yield();
+        if (expirar)
+            FServidor.ExpirarAcessos();
+        else
+            FTique->fetch_add(3300 * 1000);
+        for (auto& linha : linhas)
+            linha.join();
+
+        QCOMPARE(falhas.load(), 0);
+        const TJson registro = FServidor.Registro();
+        const QStringList caminhos = Caminhos(registro, 0);
+        QCOMPARE(caminhos.count("/auth/renovar"), 1);
+        const auto renovacao = static_cast<std::size_t>(caminhos.indexOf("/auth/renovar"));
+        const TJson antigo = registro[0]["cabecalhos"]["Authorization"];
+        for (std::size_t i = renovacao + 1; i < registro.size(); ++i)
+            QVERIFY(registro[i]["cabecalhos"]["Authorization"] != antigo);
+        QVERIFY(registro[renovacao + 1]["cabecalhos"]["Authorization"].is_string());
     }
 
     void recusasReais_data() {

@@ -143,10 +143,26 @@ class TSessao;
 
 struct TFrente::TImpl : std::enable_shared_from_this<TFrente::TImpl> {
     TConfigFrente Config;
-    net::io_context Io;
+    // One event loop per network thread: a connection's steps all run on the thread that
+    // waits for its socket, with no hand-over between threads.
+    std::vector<std::unique_ptr<net::io_context>> Redes;
+    net::io_context& Io;
+    std::size_t Proxima = 0;
     ssl::context Tls{ssl::context::tls_server};
     tcp::acceptor Aceitador{Io};
-    std::optional<net::executor_work_guard<net::io_context::executor_type>> Trabalho;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> Trabalho;
+
+    explicit TImpl(int ARedes) : Redes(Criar(ARedes)), Io(*Redes.front()) {}
+    static std::vector<std::unique_ptr<net::io_context>> Criar(int ARedes) {
+        std::vector<std::unique_ptr<net::io_context>> r;
+        for (int i = 0; i < std::max(1, ARedes); ++i)
+            r.push_back(std::make_unique<net::io_context>(1));
+        return r;
+    }
+    void Liberar() {
+        std::lock_guard t(TravaConexoes);
+        Trabalho.clear();
+    }
     std::vector<std::unique_ptr<TFilaTrabalho>> Filas;
     std::atomic<bool> Parando{false};
 
@@ -155,7 +171,7 @@ struct TFrente::TImpl : std::enable_shared_from_this<TFrente::TImpl> {
     std::size_t Conexoes = 0;
     std::set<std::weak_ptr<TSessao>, std::owner_less<std::weak_ptr<TSessao>>> Sessoes;
 
-    std::function<void(const TPedido&, TResposta&)> Tratar;
+    std::function<void(TPedido&, TResposta&)> Tratar;
     std::function<int(const TPedido&)> Fila;
     std::function<void(int, TResposta&)> Recusar;
 
@@ -340,7 +356,7 @@ private:
         if (fila < 0 || static_cast<std::size_t>(fila) >= F->Filas.size())
             fila = 0;
         auto eu = shared_from_this();
-        bool aceita = F->Filas[static_cast<std::size_t>(fila)]->Por(FRemoto, [eu, pedido] {
+        auto servir = [eu, pedido] {
             auto resposta = std::make_shared<TResposta>();
             try {
                 eu->F->Tratar(*pedido, *resposta);
@@ -349,6 +365,10 @@ private:
                 *resposta = TResposta();
                 eu->F->Recusar(500, *resposta);
             }
+            return resposta;
+        };
+        bool aceita = F->Filas[static_cast<std::size_t>(fila)]->Por(FRemoto, [eu, servir] {
+            auto resposta = servir();
             net::post(eu->Executor(), [eu, resposta] { eu->Responder(std::move(*resposta)); });
         });
         if (!aceita)
@@ -454,14 +474,12 @@ void TFrente::TImpl::Sair(const std::string& AEndereco, const std::weak_ptr<TSes
     --Conexoes;
     Sessoes.erase(ASessao);
     if (Parando && Conexoes == 0)
-        net::post(Io, [this] {
-            std::lock_guard t(TravaConexoes);
-            Trabalho.reset();
-        });
+        net::post(Io, [this] { Liberar(); });
 }
 
 void TFrente::TImpl::Aceitar() {
-    Aceitador.async_accept(net::make_strand(Io), [this](beast::error_code ec, tcp::socket s) {
+    net::io_context& rede = *Redes[Proxima++ % Redes.size()];
+    Aceitador.async_accept(rede, [this](beast::error_code ec, tcp::socket s) {
         if (Parando)
             return;
         if (ec) {
@@ -484,7 +502,7 @@ void TFrente::TImpl::Aceitar() {
             // Entrar counted the connection; the session gives it back when it ends.
             auto sessao = std::make_shared<TSessao>(shared_from_this(), std::move(s), endereco,
                                                     local.address().to_string());
-            sessao->Iniciar();
+            net::post(sessao->Executor(), [sessao] { sessao->Iniciar(); });
         }
         Aceitar();
     });
@@ -532,7 +550,7 @@ std::string TPedido::Parametro(std::string_view ANome) const {
 
 TFrente::TFrente(TConfigFrente AConfig, const std::string& ACertificado,
                  const std::string& AChave)
-    : FImpl(std::make_shared<TImpl>()) {
+    : FImpl(std::make_shared<TImpl>(AConfig.LinhasEs)) {
     FImpl->Config = AConfig;
     auto& tls = FImpl->Tls;
     tls.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
@@ -597,11 +615,12 @@ void TFrente::Servir() {
     impl.Recusar = Recusar;
     for (auto& f : impl.Filas)
         f->Iniciar();
-    impl.Trabalho.emplace(impl.Io.get_executor());
+    for (auto& r : impl.Redes)
+        impl.Trabalho.push_back(net::make_work_guard(*r));
     impl.Aceitar();
     std::vector<std::thread> linhas;
-    for (int i = 1; i < std::max(1, impl.Config.LinhasEs); ++i)
-        linhas.emplace_back([&] { impl.Io.run(); });
+    for (std::size_t i = 1; i < impl.Redes.size(); ++i)
+        linhas.emplace_back([&, i] { impl.Redes[i]->run(); });
     impl.Io.run();
     for (auto& l : linhas)
         l.join();
@@ -623,7 +642,7 @@ void TFrente::Parar() {
                 if (auto p = s.lock())
                     vivas.push_back(p);
             if (impl->Conexoes == 0)
-                impl->Trabalho.reset();
+                impl->Trabalho.clear();
         }
         for (auto& s : vivas)
             net::post(s->Executor(), [s] { s->EncerrarSeOcioso(); });

@@ -78,8 +78,8 @@ public:
     int NovaFila(int ALinhas, std::size_t ACapacidade, std::size_t APorEndereco);
     void LinhasDaFilaPadrao(int ALinhas);
 
-    // Run on a worker: the route.
-    std::function<void(const TPedido&, TResposta&)> Tratar;
+    // Run on a worker: the route (the request is its own to change).
+    std::function<void(TPedido&, TResposta&)> Tratar;
     // Run on the network side: which queue serves a request.
     std::function<int(const TPedido&)> Fila;
     // The answer to a request refused by the transport (400, 404, 413, 429, 431, 500).

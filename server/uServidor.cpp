@@ -207,7 +207,7 @@ TServidor::TServidor(TConfigServidor AConfig, TArmazem& AArmazem,
     FHttp->Fila = [this](const TPedido& APedido) {
         return APedido.Caminho == "/v1/fn/authenticateTenantInternalUser" ? FFilaEntrada : 0;
     };
-    FHttp->Tratar = [this](const TPedido& APedido, TResposta& AResposta) {
+    FHttp->Tratar = [this](TPedido& APedido, TResposta& AResposta) {
         Despachar(APedido, AResposta);
     };
     FHttp->Recusar = [](int AStatus, TResposta& AResposta) {
@@ -243,18 +243,26 @@ TServidor::TServidor(TConfigServidor AConfig, TArmazem& AArmazem,
 TServidor::~TServidor() = default;
 
 void TServidor::Rota(const char* AMetodo, const char* APadrao, TAcao AAcao) {
-    FRotas.push_back({AMetodo, std::regex(APadrao), std::move(AAcao)});
+    const bool exato = std::string_view(APadrao).find('(') == std::string_view::npos;
+    FRotas.push_back({AMetodo, exato ? APadrao : "", exato ? std::regex() : std::regex(APadrao),
+                      std::move(AAcao)});
 }
 
-void TServidor::Despachar(const TPedido& APedido, TResposta& AResposta) {
+void TServidor::Despachar(TPedido& APedido, TResposta& AResposta) {
     for (const auto& r : FRotas) {
-        std::smatch m;
-        if (r.Metodo != APedido.Metodo || !std::regex_match(APedido.Caminho, m, r.Padrao))
+        if (r.Metodo != APedido.Metodo)
             continue;
-        TPedido comPartes = APedido;
-        for (std::size_t i = 1; i < m.size(); ++i)
-            comPartes.Partes.push_back(m[i].str());
-        r.Acao(comPartes, AResposta);
+        if (!r.Exato.empty()) {
+            if (r.Exato != APedido.Caminho)
+                continue;
+        } else {
+            std::smatch m;
+            if (!std::regex_match(APedido.Caminho, m, r.Padrao))
+                continue;
+            for (std::size_t i = 1; i < m.size(); ++i)
+                APedido.Partes.push_back(m[i].str());
+        }
+        r.Acao(APedido, AResposta);
         return;
     }
     Erro(AResposta, 404, CodigoErro::NaoEncontrado, "Endereço desconhecido.");

@@ -65,6 +65,7 @@ private:
     using TAcao = std::function<void(const TPedido&, TResposta&)>;
     struct TRota {
         std::string Metodo;
+        std::string Exato; // a path without groups; else Padrao
         std::regex Padrao;
         TAcao Acao;
     };
@@ -73,7 +74,7 @@ private:
     void Rotas();
     void RotasDeTeste();
     // On a worker: the route of a request, or 404.
-    void Despachar(const TPedido& APedido, TResposta& AResposta);
+    void Despachar(TPedido& APedido, TResposta& AResposta);
     // Test mode: logs the request and plays a scripted fault; true when it answered.
     bool Antes(const TPedido& APedido, TResposta& AResposta);
     // The public download of a stored object (one byte range at most).

@@ -410,7 +410,9 @@ private:
 
     void Responder(TResposta AResposta) {
         if (AResposta.Fim == TResposta::Derrubar)
-            return Fechar();
+            return Derrubar();
+        if (AResposta.Pedaco)
+            return ResponderEmPedacos(std::move(AResposta));
         auto res = std::make_shared<http::response<http::string_body>>();
         res->version(11);
         res->result(static_cast<unsigned>(AResposta.Status));
@@ -431,6 +433,94 @@ private:
                                   return eu->Escoar();
                               eu->Encerrar();
                           });
+    }
+
+    struct TEmPedacos {
+        http::response<http::buffer_body> Resposta;
+        std::optional<http::response_serializer<http::buffer_body>> Serie;
+        std::function<bool(std::size_t, std::string&)> Pedaco;
+        std::size_t Enviados = 0, Total = 0;
+        std::string Atual;
+    };
+
+    // Head first, then each piece read on a worker and written before the next is read: one
+    // piece in memory per download.
+    void ResponderEmPedacos(TResposta AResposta) {
+        auto p = std::make_shared<TEmPedacos>();
+        auto& res = p->Resposta;
+        res.version(11);
+        res.result(static_cast<unsigned>(AResposta.Status));
+        res.set(http::field::content_type, AResposta.Tipo);
+        for (auto& [nome, valor] : AResposta.Cabecalhos)
+            res.insert(nome, valor);
+        res.content_length(AResposta.Tamanho);
+        res.keep_alive(FManter && !F->Parando);
+        res.body().data = nullptr;
+        res.body().more = AResposta.Tamanho > 0;
+        p->Pedaco = std::move(AResposta.Pedaco);
+        p->Total = AResposta.Tamanho;
+        p->Serie.emplace(res);
+        Tcp().expires_after(F->Config.PrazoEscrita);
+        http::async_write_header(FFluxo, *p->Serie,
+                                 [eu = shared_from_this(), p](beast::error_code ec, std::size_t) {
+                                     if (ec)
+                                         return eu->Fechar();
+                                     eu->ProximoPedaco(p);
+                                 });
+    }
+
+    void ProximoPedaco(std::shared_ptr<TEmPedacos> AEnvio) {
+        if (AEnvio->Enviados >= AEnvio->Total)
+            return Terminado(AEnvio->Resposta.keep_alive());
+        auto eu = shared_from_this();
+        bool aceito = F->Filas.front()->Por(FRemoto, [eu, AEnvio] {
+            std::size_t n = std::min(eu->F->Config.Pedaco, AEnvio->Total - AEnvio->Enviados);
+            AEnvio->Atual.assign(n, '\0');
+            bool ok = false;
+            try {
+                ok = AEnvio->Pedaco(AEnvio->Enviados, AEnvio->Atual);
+            } catch (const std::exception&) {
+                ok = false;
+            }
+            net::post(eu->Executor(), [eu, AEnvio, ok] { eu->EscreverPedaco(AEnvio, ok); });
+        });
+        if (!aceito)
+            Fechar();
+    }
+
+    void EscreverPedaco(std::shared_ptr<TEmPedacos> AEnvio, bool AOk) {
+        if (!AOk)
+            return Fechar();
+        auto& corpo = AEnvio->Resposta.body();
+        corpo.data = AEnvio->Atual.data();
+        corpo.size = AEnvio->Atual.size();
+        AEnvio->Enviados += AEnvio->Atual.size();
+        corpo.more = AEnvio->Enviados < AEnvio->Total;
+        Tcp().expires_after(F->Config.PrazoEscrita);
+        http::async_write(FFluxo, *AEnvio->Serie,
+                          [eu = shared_from_this(), AEnvio](beast::error_code ec, std::size_t) {
+                              if (ec == http::error::need_buffer)
+                                  ec = {};
+                              if (ec)
+                                  return eu->Fechar();
+                              eu->ProximoPedaco(AEnvio);
+                          });
+    }
+
+    void Terminado(bool AManter) {
+        if (AManter)
+            return LerCabecalhos();
+        Encerrar();
+    }
+
+    // A head that promises a body which never comes: the client sees the answer start and
+    // the connection end, and does not send the request again on its own.
+    void Derrubar() {
+        static const std::string cabeca = "HTTP/1.1 200 OK\r\nContent-Type: application/json; "
+                                          "charset=utf-8\r\nContent-Length: 64\r\n\r\n";
+        Tcp().expires_after(F->Config.PrazoEscrita);
+        net::async_write(FFluxo, net::buffer(cabeca),
+                         [eu = shared_from_this()](beast::error_code, std::size_t) { eu->Fechar(); });
     }
 
     void Encerrar() {

@@ -36,13 +36,17 @@ struct TPedido {
 struct TResposta {
     enum TFim {
         Responder,
-        Derrubar, // the connection ends without an answer
+        Derrubar, // the connection ends in the middle of an answer
     };
     int Status = 200;
     std::string Tipo = "application/json; charset=utf-8";
     std::string Corpo;
     TPares Cabecalhos;
     TFim Fim = Responder;
+    // A body of Tamanho bytes sent in pieces instead of Corpo: Pedaco fills APedaco with the
+    // bytes from AInicio (its size is set), on a worker; false ends the connection.
+    std::function<bool(std::size_t AInicio, std::string& APedaco)> Pedaco;
+    std::size_t Tamanho = 0;
 
     void Cabecalho(std::string ANome, std::string AValor) {
         Cabecalhos.emplace_back(std::move(ANome), std::move(AValor));
@@ -63,6 +67,7 @@ struct TConfigFrente {
     std::chrono::milliseconds PrazoEscrita{60000};
     std::size_t MaxCabecalhos = 32 * 1024; // request line and headers
     std::size_t MaxCorpo = 16 * 1024 * 1024;
+    std::size_t Pedaco = 256 * 1024; // piece of a body sent in pieces
 };
 
 class TFrente {

@@ -456,51 +456,61 @@ void TServidor::Rotas() {
         if (FConfig.Testes && Antes(req, res))
             return;
         try {
-            auto objeto = FArmazem.ObjetoPorChave(req.Partes.at(0));
-            if (!objeto) {
-                Erro(res, 404, CodigoErro::NaoEncontrado, "Arquivo não encontrado.");
-                return;
-            }
-            Baixar(req, res, std::move(objeto->Tipo), std::move(objeto->Bytes));
+            Baixar(req, res, req.Partes.at(0));
         } catch (const std::exception&) {
+            res = Response();
             Erro(res, 500, CodigoErro::Interno, "Erro interno do servidor.");
         }
     });
 }
 
-void TServidor::Baixar(const TPedido& APedido, TResposta& AResposta, std::string ATipo,
-                       std::string ABytes) {
+void TServidor::Baixar(const TPedido& APedido, TResposta& AResposta, const std::string& AChave) {
+    auto info = FArmazem.InfoDoObjeto(AChave);
+    if (!info) {
+        Erro(AResposta, 404, CodigoErro::NaoEncontrado, "Arquivo não encontrado.");
+        return;
+    }
     // Only images open from this origin; anything else (a page, a script, a document) is a
     // download that the browser may not run.
-    std::string imagem = TipoDeImagem(ABytes);
+    std::string imagem = TipoDeImagem(info->Comeco);
     AResposta.Cabecalho("X-Content-Type-Options", "nosniff");
     AResposta.Cabecalho("Content-Security-Policy", "sandbox");
     AResposta.Cabecalho("Cache-Control", "private, max-age=86400");
     AResposta.Cabecalho("Accept-Ranges", "bytes");
     if (imagem.empty()) {
-        AResposta.Tipo = TipoSeguro(ATipo);
+        AResposta.Tipo = TipoSeguro(info->Tipo);
         AResposta.Cabecalho("Content-Disposition", "attachment");
     } else {
         AResposta.Tipo = imagem;
     }
     std::optional<TTrecho> trecho;
-    const std::size_t tamanho = ABytes.size();
+    const std::size_t tamanho = info->Tamanho;
     if (!LerTrecho(APedido.Cabecalho("Range"), tamanho, trecho)) {
         AResposta.Status = 416;
         AResposta.Cabecalho("Content-Range", "bytes */" + std::to_string(tamanho));
         AResposta.Corpo.clear();
         return;
     }
-    if (!trecho) {
-        AResposta.Status = 200;
-        AResposta.Corpo = std::move(ABytes);
-        return;
+    std::size_t inicio = 0, quantos = tamanho;
+    AResposta.Status = 200;
+    if (trecho) {
+        AResposta.Status = 206;
+        inicio = trecho->Inicio;
+        quantos = trecho->Fim - trecho->Inicio + 1;
+        AResposta.Cabecalho("Content-Range", "bytes " + std::to_string(trecho->Inicio) + "-" +
+                                                 std::to_string(trecho->Fim) + "/" +
+                                                 std::to_string(tamanho));
     }
-    AResposta.Status = 206;
-    AResposta.Cabecalho("Content-Range", "bytes " + std::to_string(trecho->Inicio) + "-" +
-                                             std::to_string(trecho->Fim) + "/" +
-                                             std::to_string(tamanho));
-    AResposta.Corpo = ABytes.substr(trecho->Inicio, trecho->Fim - trecho->Inicio + 1);
+    // Read from the store piece by piece as the client takes them; the object must not
+    // change meanwhile (the connection ends if it does).
+    AResposta.Tamanho = quantos;
+    AResposta.Pedaco = [this, AChave, info = *info, inicio](std::size_t ADe, std::string& APedaco) {
+        auto pedaco = FArmazem.TrechoDoObjeto(AChave, info, inicio + ADe, APedaco.size());
+        if (!pedaco)
+            return false;
+        APedaco = std::move(*pedaco);
+        return true;
+    };
 }
 
 bool TServidor::Antes(const Request& APedido, Response& AResposta) {

@@ -78,8 +78,7 @@ private:
     // Test mode: logs the request and plays a scripted fault; true when it answered.
     bool Antes(const TPedido& APedido, TResposta& AResposta);
     // The public download of a stored object (one byte range at most).
-    void Baixar(const TPedido& APedido, TResposta& AResposta, std::string ATipo,
-                std::string ABytes);
+    void Baixar(const TPedido& APedido, TResposta& AResposta, const std::string& AChave);
     std::string Base(const TPedido& APedido) const;
     void Externas(const TLoteDoc& ALote);
 

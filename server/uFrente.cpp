@@ -268,7 +268,6 @@ private:
 
     void Cabeca(std::size_t ATamanho) {
         FPrimeiro = false;
-        FOcupado = true;
         if (!CabecaAceita(Lido().substr(0, ATamanho)))
             return Recusar(400);
         FParser.emplace();
@@ -318,6 +317,7 @@ private:
     }
 
     void Despachar() {
+        FOcupado = true;
         auto pedido = std::make_shared<TPedido>();
         http::request<http::string_body> req = FParser->release();
         FParser.reset();
@@ -536,7 +536,7 @@ private:
     std::weak_ptr<TSessao> FEu;
     bool FPrimeiro = true; // the opening deadline still runs
     bool FVisto = false;   // the current request's first byte arrived
-    bool FOcupado = true;  // a request is being read to its end, served or answered
+    bool FOcupado = false; // a request is being served or answered
     bool FManter = false;
     bool FEscoar = false;
 };

@@ -144,20 +144,34 @@ class TSessao;
 struct TFrente::TImpl : std::enable_shared_from_this<TFrente::TImpl> {
     TConfigFrente Config;
     // One event loop per network thread: a connection's steps all run on the thread that
-    // waits for its socket, with no hand-over between threads.
-    std::vector<std::unique_ptr<net::io_context>> Redes;
+    // waits for its socket. The first loop only accepts.
+    struct TRede {
+        net::io_context Io{1};
+        std::atomic<int> Sessoes{0};
+        std::atomic<bool> Ocupada{false}; // running a route itself
+    };
+    std::vector<std::unique_ptr<TRede>> Redes;
     net::io_context& Io;
-    std::size_t Proxima = 0;
     ssl::context Tls{ssl::context::tls_server};
     tcp::acceptor Aceitador{Io};
     std::vector<net::executor_work_guard<net::io_context::executor_type>> Trabalho;
 
-    explicit TImpl(int ARedes) : Redes(Criar(ARedes)), Io(*Redes.front()) {}
-    static std::vector<std::unique_ptr<net::io_context>> Criar(int ARedes) {
-        std::vector<std::unique_ptr<net::io_context>> r;
-        for (int i = 0; i < std::max(1, ARedes); ++i)
-            r.push_back(std::make_unique<net::io_context>(1));
+    explicit TImpl(int ARedes) : Redes(Criar(ARedes)), Io(Redes.front()->Io) {}
+    static std::vector<std::unique_ptr<TRede>> Criar(int ARedes) {
+        std::vector<std::unique_ptr<TRede>> r;
+        for (int i = 0; i < std::max(1, ARedes) + 1; ++i)
+            r.push_back(std::make_unique<TRede>());
         return r;
+    }
+    // A loop of its own when one is free, else the least busy one not running a route.
+    TRede& Escolher() {
+        TRede* melhor = nullptr;
+        auto peso = [](TRede* R) { return R->Sessoes.load() * 2 + (R->Ocupada.load() ? 1 : 0); };
+        for (std::size_t i = 1; i < Redes.size(); ++i)
+            if (!melhor || peso(Redes[i].get()) < peso(melhor))
+                melhor = Redes[i].get();
+        ++melhor->Sessoes;
+        return *melhor;
     }
     void Liberar() {
         std::lock_guard t(TravaConexoes);
@@ -184,11 +198,14 @@ namespace {
 
 class TSessao : public std::enable_shared_from_this<TSessao> {
 public:
-    TSessao(std::shared_ptr<TFrente::TImpl> AFrente, tcp::socket&& ASocket, std::string ARemoto,
-            std::string ALocal)
-        : F(std::move(AFrente)), FFluxo(std::move(ASocket), F->Tls), FRemoto(std::move(ARemoto)),
-          FLocal(std::move(ALocal)) {}
-    ~TSessao() { F->Sair(FRemoto, FEu); }
+    TSessao(std::shared_ptr<TFrente::TImpl> AFrente, TFrente::TImpl::TRede& ARede,
+            tcp::socket&& ASocket, std::string ARemoto, std::string ALocal)
+        : F(std::move(AFrente)), FRede(ARede), FFluxo(std::move(ASocket), F->Tls),
+          FRemoto(std::move(ARemoto)), FLocal(std::move(ALocal)) {}
+    ~TSessao() {
+        --FRede.Sessoes;
+        F->Sair(FRemoto, FEu);
+    }
 
     void Iniciar() {
         FEu = weak_from_this();
@@ -367,6 +384,14 @@ private:
             }
             return resposta;
         };
+        if (fila == 0 && FRede.Sessoes.load() == 1) {
+            // Alone on its loop: served right here, with no hand-over between threads and
+            // nobody else's connection to hold up.
+            FRede.Ocupada = true;
+            auto resposta = servir();
+            FRede.Ocupada = false;
+            return Responder(std::move(*resposta));
+        }
         bool aceita = F->Filas[static_cast<std::size_t>(fila)]->Por(FRemoto, [eu, servir] {
             auto resposta = servir();
             net::post(eu->Executor(), [eu, resposta] { eu->Responder(std::move(*resposta)); });
@@ -529,6 +554,7 @@ private:
     }
 
     std::shared_ptr<TFrente::TImpl> F;
+    TFrente::TImpl::TRede& FRede;
     beast::ssl_stream<beast::tcp_stream> FFluxo;
     beast::flat_buffer FBuffer;
     std::optional<http::request_parser<http::string_body>> FParser;
@@ -568,8 +594,7 @@ void TFrente::TImpl::Sair(const std::string& AEndereco, const std::weak_ptr<TSes
 }
 
 void TFrente::TImpl::Aceitar() {
-    net::io_context& rede = *Redes[Proxima++ % Redes.size()];
-    Aceitador.async_accept(rede, [this](beast::error_code ec, tcp::socket s) {
+    Aceitador.async_accept(Io, [this](beast::error_code ec, tcp::socket s) {
         if (Parando)
             return;
         if (ec) {
@@ -590,8 +615,11 @@ void TFrente::TImpl::Aceitar() {
         } else {
             s.set_option(tcp::no_delay(true), e);
             // Entrar counted the connection; the session gives it back when it ends.
-            auto sessao = std::make_shared<TSessao>(shared_from_this(), std::move(s), endereco,
-                                                    local.address().to_string());
+            TRede& rede = Escolher();
+            tcp::socket naRede(rede.Io);
+            naRede.assign(remoto.protocol(), s.release(e), e);
+            auto sessao = std::make_shared<TSessao>(shared_from_this(), rede, std::move(naRede),
+                                                    endereco, local.address().to_string());
             net::post(sessao->Executor(), [sessao] { sessao->Iniciar(); });
         }
         Aceitar();
@@ -706,11 +734,11 @@ void TFrente::Servir() {
     for (auto& f : impl.Filas)
         f->Iniciar();
     for (auto& r : impl.Redes)
-        impl.Trabalho.push_back(net::make_work_guard(*r));
+        impl.Trabalho.push_back(net::make_work_guard(r->Io));
     impl.Aceitar();
     std::vector<std::thread> linhas;
     for (std::size_t i = 1; i < impl.Redes.size(); ++i)
-        linhas.emplace_back([&, i] { impl.Redes[i]->run(); });
+        linhas.emplace_back([&, i] { impl.Redes[i]->Io.run(); });
     impl.Io.run();
     for (auto& l : linhas)
         l.join();

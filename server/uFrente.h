@@ -54,7 +54,7 @@ struct TResposta {
 };
 
 struct TConfigFrente {
-    int LinhasEs = 2; // threads for the network side
+    int LinhasEs = 16; // network threads, each with its own event loop
     std::size_t Conexoes = 512;
     std::size_t ConexoesPorEndereco = 32;
     // The TLS handshake and the first request's headers, together.

@@ -253,8 +253,8 @@ void TContas::Liberar(const std::string& AChave, int ALimite, bool AFalhou, bool
     if (AFalhou) {
         f.Ultima = agora;
         if (++f.Quantas >= ALimite) {
-            std::int64_t espera = std::min<std::int64_t>(
-                30000LL << std::min(f.Quantas - ALimite, 5), KJanelaFalhas);
+            std::int64_t espera =
+                std::min<std::int64_t>(30000LL << std::min(f.Quantas - ALimite, 5), KJanelaFalhas);
             f.Ate = agora + espera;
         }
     } else if (ALimpar) {

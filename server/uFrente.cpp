@@ -54,7 +54,8 @@ bool CabecaAceita(std::string_view ABruto) {
     for (std::size_t i = 0; i < ABruto.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(ABruto[i]);
         if (c == '\r' || c == '\n') {
-            if (c == '\n' && i + 1 < ABruto.size() && (ABruto[i + 1] == ' ' || ABruto[i + 1] == '\t'))
+            if (c == '\n' && i + 1 < ABruto.size() &&
+                (ABruto[i + 1] == ' ' || ABruto[i + 1] == '\t'))
                 return false;
             continue;
         }
@@ -223,7 +224,7 @@ public:
                                });
     }
 
-    // On the session's strand: ends a connection that is not serving a request.
+    // On the session's loop: ends a connection that is not serving a request.
     void EncerrarSeOcioso() {
         if (!FOcupado)
             Fechar();
@@ -274,13 +275,13 @@ private:
             return Cabeca(fim + 4);
         if (lido.size() >= F->Config.MaxCabecalhos)
             return Recusar(431);
-        FFluxo.async_read_some(FBuffer.prepare(8192), [eu = shared_from_this()](
-                                                          beast::error_code ec, std::size_t n) {
-            if (ec)
-                return eu->Fechar();
-            eu->FBuffer.commit(n);
-            eu->ProcurarFim();
-        });
+        FFluxo.async_read_some(FBuffer.prepare(8192),
+                               [eu = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                   if (ec)
+                                       return eu->Fechar();
+                                   eu->FBuffer.commit(n);
+                                   eu->ProcurarFim();
+                               });
     }
 
     void Cabeca(std::size_t ATamanho) {
@@ -319,18 +320,19 @@ private:
 
     void LerCorpo() {
         Tcp().expires_after(F->Config.PrazoCorpo);
-        http::async_read(FFluxo, FBuffer, *FParser,
-                         [eu = shared_from_this()](beast::error_code ec, std::size_t) {
-                             if (ec == http::error::body_limit)
-                                 return eu->Recusar(413);
-                             if (ec && ec.category() == http::make_error_code(http::error::bad_target).category() &&
-                                 ec != http::error::end_of_stream &&
-                                 ec != http::error::partial_message)
-                                 return eu->Recusar(400);
-                             if (ec)
-                                 return eu->Fechar();
-                             eu->Despachar();
-                         });
+        http::async_read(
+            FFluxo, FBuffer, *FParser,
+            [eu = shared_from_this()](beast::error_code ec, std::size_t) {
+                if (ec == http::error::body_limit)
+                    return eu->Recusar(413);
+                if (ec &&
+                    ec.category() == http::make_error_code(http::error::bad_target).category() &&
+                    ec != http::error::end_of_stream && ec != http::error::partial_message)
+                    return eu->Recusar(400);
+                if (ec)
+                    return eu->Fechar();
+                eu->Despachar();
+            });
     }
 
     void Despachar() {
@@ -350,11 +352,12 @@ private:
                 std::string_view par = consulta.substr(0, e);
                 auto igual = par.find('=');
                 if (!par.empty())
-                    pedido->Consulta.emplace_back(
-                        Decodificar(par.substr(0, igual), true),
-                        igual == std::string_view::npos ? std::string()
-                                                        : Decodificar(par.substr(igual + 1), true));
-                consulta = e == std::string_view::npos ? std::string_view() : consulta.substr(e + 1);
+                    pedido->Consulta.emplace_back(Decodificar(par.substr(0, igual), true),
+                                                  igual == std::string_view::npos
+                                                      ? std::string()
+                                                      : Decodificar(par.substr(igual + 1), true));
+                consulta =
+                    e == std::string_view::npos ? std::string_view() : consulta.substr(e + 1);
             }
         }
         for (const auto& campo : req)
@@ -424,9 +427,8 @@ private:
     void LerDescarte(std::shared_ptr<std::vector<char>> ARetalho, std::size_t ALidos) {
         if (ALidos > 32 * 1024 * 1024)
             return Fechar();
-        Tcp().async_read_some(net::buffer(*ARetalho), [eu = shared_from_this(), ARetalho,
-                                                       ALidos](beast::error_code ec,
-                                                               std::size_t n) {
+        Tcp().async_read_some(net::buffer(*ARetalho), [eu = shared_from_this(), ARetalho, ALidos](
+                                                          beast::error_code ec, std::size_t n) {
             if (ec)
                 return eu->Fechar();
             eu->LerDescarte(ARetalho, ALidos + n);
@@ -544,8 +546,9 @@ private:
         static const std::string cabeca = "HTTP/1.1 200 OK\r\nContent-Type: application/json; "
                                           "charset=utf-8\r\nContent-Length: 64\r\n\r\n";
         Tcp().expires_after(F->Config.PrazoEscrita);
-        net::async_write(FFluxo, net::buffer(cabeca),
-                         [eu = shared_from_this()](beast::error_code, std::size_t) { eu->Fechar(); });
+        net::async_write(
+            FFluxo, net::buffer(cabeca),
+            [eu = shared_from_this()](beast::error_code, std::size_t) { eu->Fechar(); });
     }
 
     void Encerrar() {
@@ -666,8 +669,7 @@ std::string TPedido::Parametro(std::string_view ANome) const {
     return {};
 }
 
-TFrente::TFrente(TConfigFrente AConfig, const std::string& ACertificado,
-                 const std::string& AChave)
+TFrente::TFrente(TConfigFrente AConfig, const std::string& ACertificado, const std::string& AChave)
     : FImpl(std::make_shared<TImpl>(AConfig.LinhasEs)) {
     FImpl->Config = AConfig;
     auto& tls = FImpl->Tls;

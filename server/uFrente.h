@@ -23,8 +23,8 @@ struct TPedido {
     TPares Consulta;     // decoded query parameters in request order
     TPares Cabecalhos;   // as sent
     std::string Corpo;
-    std::string Remoto; // the client's address
-    std::string Local;  // the server's address this connection came to
+    std::string Remoto;              // the client's address
+    std::string Local;               // the server's address this connection came to
     std::vector<std::string> Partes; // the route's captured groups
 
     // "" when absent; names ignore case.

@@ -140,8 +140,9 @@ TJson EntradaDoRegistro(const Request& AReq) {
         else
             corpo = "(" + std::to_string(AReq.Corpo.size()) + " bytes)";
     }
-    return {{"metodo", AReq.Metodo},    {"caminho", AReq.Caminho}, {"consulta", consulta},
-            {"cabecalhos", cabecalhos}, {"corpo", corpo},          {"momento", TextoUtc(AgoraMs())}};
+    return {{"metodo", AReq.Metodo}, {"caminho", AReq.Caminho},
+            {"consulta", consulta},  {"cabecalhos", cabecalhos},
+            {"corpo", corpo},        {"momento", TextoUtc(AgoraMs())}};
 }
 
 // One "bytes=" range of an object of ATamanho bytes: [AInicio, AFim]. Nothing for no range,
@@ -351,25 +352,26 @@ void TServidor::Rotas() {
             return std::string("{}");
         });
     });
-    Rota("POST", "/v1/fn/authenticateTenantInternalUser", [this](const Request& req, Response& res) {
-        if (FConfig.Testes && Antes(req, res))
-            return;
-        Tratar(res, [&] {
-            TJson corpo = LerCorpo(req.Corpo);
-            const TJson& dados = ObjetoDe(corpo, "data");
-            TJson r = FContas.Autenticar(TextoDe(dados, "accessCode"), TextoDe(dados, "username"),
-                                         TextoDe(dados, "password"), req.Remoto);
-            return TJson{{"result", r}}.dump();
-        });
-    });
+    Rota("POST", "/v1/fn/authenticateTenantInternalUser",
+         [this](const Request& req, Response& res) {
+             if (FConfig.Testes && Antes(req, res))
+                 return;
+             Tratar(res, [&] {
+                 TJson corpo = LerCorpo(req.Corpo);
+                 const TJson& dados = ObjetoDe(corpo, "data");
+                 TJson r =
+                     FContas.Autenticar(TextoDe(dados, "accessCode"), TextoDe(dados, "username"),
+                                        TextoDe(dados, "password"), req.Remoto);
+                 return TJson{{"result", r}}.dump();
+             });
+         });
     Rota("POST", R"(/v1/fn/([A-Za-z0-9_]+))", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
             TIdentidade quem = FContas.Identificar(req.Cabecalho("Authorization"));
             TJson corpo = LerCorpo(req.Corpo);
-            TJson r = FFuncoes.Chamar(req.Partes.at(0), quem, ObjetoDe(corpo, "data"),
-                                      Base(req));
+            TJson r = FFuncoes.Chamar(req.Partes.at(0), quem, ObjetoDe(corpo, "data"), Base(req));
             return TJson{{"result", r}}.dump();
         });
     });
@@ -448,8 +450,7 @@ void TServidor::Rotas() {
             auto chave = FArmazem.ChaveDoObjeto(caminho.Texto);
             if (!chave)
                 throw ErroNaoEncontrado("Arquivo não encontrado: " + caminho.Texto);
-            return TJson{{"url", EnderecoDeObjeto(Base(req), *chave)}}
-                .dump();
+            return TJson{{"url", EnderecoDeObjeto(Base(req), *chave)}}.dump();
         });
     });
     Rota("GET", R"(/v1/storage/baixar/([0-9a-f]{64}))", [this](const Request& req, Response& res) {

@@ -25,7 +25,7 @@
 namespace {
 
 struct TRespostaCrua {
-    int Status = 0; // 0: no answer
+    int Status = 0;                                // 0: no answer
     std::map<std::string, std::string> Cabecalhos; // names in lower case
     std::string Corpo;
 };
@@ -78,8 +78,9 @@ public:
 
     bool Enviar(std::string_view ATexto) {
         while (!ATexto.empty()) {
-            int n = FSsl ? SSL_write(FSsl, ATexto.data(), static_cast<int>(ATexto.size()))
-                         : static_cast<int>(::send(FFd, ATexto.data(), ATexto.size(), MSG_NOSIGNAL));
+            int n = FSsl
+                        ? SSL_write(FSsl, ATexto.data(), static_cast<int>(ATexto.size()))
+                        : static_cast<int>(::send(FFd, ATexto.data(), ATexto.size(), MSG_NOSIGNAL));
             if (n <= 0)
                 return false;
             ATexto.remove_prefix(static_cast<std::size_t>(n));
@@ -102,22 +103,20 @@ public:
         std::size_t pos = cabeca.find("\r\n");
         while (pos != std::string::npos) {
             std::size_t prox = cabeca.find("\r\n", pos + 2);
-            std::string linha = cabeca.substr(pos + 2, prox == std::string::npos
-                                                           ? std::string::npos
-                                                           : prox - pos - 2);
+            std::string linha = cabeca.substr(pos + 2, prox == std::string::npos ? std::string::npos
+                                                                                 : prox - pos - 2);
             auto dois = linha.find(':');
             if (dois != std::string::npos) {
-                std::string nome = QString::fromStdString(linha.substr(0, dois))
-                                       .toLower()
-                                       .toStdString();
+                std::string nome =
+                    QString::fromStdString(linha.substr(0, dois)).toLower().toStdString();
                 r.Cabecalhos[nome] =
                     QString::fromStdString(linha.substr(dois + 1)).trimmed().toStdString();
             }
             pos = prox;
         }
-        std::size_t tamanho = std::stoull(r.Cabecalhos.count("content-length")
-                                              ? r.Cabecalhos["content-length"]
-                                              : std::string("0"));
+        std::size_t tamanho =
+            std::stoull(r.Cabecalhos.count("content-length") ? r.Cabecalhos["content-length"]
+                                                             : std::string("0"));
         while (FLido.size() < tamanho)
             if (!Receber())
                 return {};
@@ -174,12 +173,11 @@ std::string Pedido(const std::string& AMetodo, const std::string& AAlvo,
 }
 
 std::string Entrada(const QString& ACodigo, const std::string& ALogin, const std::string& ASenha) {
-    return Pedido("POST", "/v1/fn/authenticateTenantInternalUser",
-                  TJson{{"data",
-                         {{"accessCode", ACodigo.toStdString()},
-                          {"username", ALogin},
-                          {"password", ASenha}}}}
-                      .dump());
+    return Pedido(
+        "POST", "/v1/fn/authenticateTenantInternalUser",
+        TJson{{"data",
+               {{"accessCode", ACodigo.toStdString()}, {"username", ALogin}, {"password", ASenha}}}}
+            .dump());
 }
 
 // "127.0.0.<A>"
@@ -217,8 +215,8 @@ class TTesteResistencia : public QObject {
     std::string Guardar(const std::string& ARelativo, const std::string& ABytes,
                         const std::string& ATipo) {
         std::string caminho = Caminho(QString::fromStdString(ARelativo));
-        TRespostaTeste put = FServidor.Pedir("PUT", "/v1/storage/objeto?caminho=" + caminho,
-                                             ABytes, FAcesso, ATipo);
+        TRespostaTeste put =
+            FServidor.Pedir("PUT", "/v1/storage/objeto?caminho=" + caminho, ABytes, FAcesso, ATipo);
         if (put.Status != 200)
             throw std::runtime_error("objeto recusado: " + put.Corpo);
         TRespostaTeste url = FServidor.Post("/v1/storage/url", {{"caminho", caminho}}, FAcesso);
@@ -236,8 +234,8 @@ private slots:
         FTenant = FServidor.NovoTenant(
             {{"admin", "administrador"}, {"alvo", "operador"}},
             TJson::array({{{"caminho", "representados/canario"}, {"dados", {{"n", 1}}}}}));
-        FAcesso = FServidor.Entrar(FTenant.Codigo, "admin", FTenant.Usuario("admin").Senha)
-                      .at("acesso");
+        FAcesso =
+            FServidor.Entrar(FTenant.Codigo, "admin", FTenant.Usuario("admin").Senha).at("acesso");
     }
 
     void conexoesLentasESilenciosas() {
@@ -295,8 +293,8 @@ private slots:
         // A head that never ends: refused with 431 once it passes the limit.
         TConexao enorme(FPorta, Origem(40));
         QVERIFY(enorme.Aberta());
-        std::string cabeca = "GET /v1/storage/baixar/" + std::string(64, 'a') +
-                             " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        std::string cabeca =
+            "GET /v1/storage/baixar/" + std::string(64, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
         for (int k = 0; k < 2000; ++k)
             cabeca += "X-Enchimento-" + std::to_string(k) + ": " + std::string(100, 'x') + "\r\n";
         enorme.Enviar(cabeca);
@@ -313,8 +311,8 @@ private slots:
         std::string bytes(1024 * 1024, '\0');
         for (std::size_t k = 0; k < bytes.size(); ++k)
             bytes[k] = static_cast<char>('a' + k % 26);
-        const std::string rota = Guardar("grafica/imagens/grande.bin", bytes,
-                                         "application/octet-stream");
+        const std::string rota =
+            Guardar("grafica/imagens/grande.bin", bytes, "application/octet-stream");
         std::string muitos = "bytes=0-0";
         for (int k = 1; k < 200; ++k)
             muitos += "," + std::to_string(k * 10) + "-" + std::to_string(k * 10 + 5000);
@@ -384,9 +382,11 @@ private slots:
         QVERIFY2(status[401] <= 5, qPrintable(QString::number(status[401])));
         // The login is now locked out, even with its right password.
         TConexao certa(FPorta, Origem(70));
-        QCOMPARE(certa.Pedir(Entrada(FTenant.Codigo, "alvo", FTenant.Usuario("alvo").Senha.toStdString()))
-                     .Status,
-                 429);
+        QCOMPARE(
+            certa
+                .Pedir(Entrada(FTenant.Codigo, "alvo", FTenant.Usuario("alvo").Senha.toStdString()))
+                .Status,
+            429);
         // Another user still logs in.
         FServidor.Entrar(FTenant.Codigo, "admin", FTenant.Usuario("admin").Senha);
         ConferirAtendido();
@@ -429,9 +429,9 @@ private slots:
                      .Status,
                  200);
         const std::string proprio = FServidor.Endereco().toStdString() + "/v1/storage/baixar/";
-        TRespostaTeste url = FServidor.PedirCom(
-            "POST", "/v1/storage/url", TJson{{"caminho", caminho}}.dump(),
-            {{"Authorization", "Bearer " + FAcesso}, {"Host", "evil.example"}});
+        TRespostaTeste url =
+            FServidor.PedirCom("POST", "/v1/storage/url", TJson{{"caminho", caminho}}.dump(),
+                               {{"Authorization", "Bearer " + FAcesso}, {"Host", "evil.example"}});
         QCOMPARE(url.Status, 200);
         QVERIFY2(url.Json["url"].get<std::string>().rfind(proprio, 0) == 0, url.Corpo.c_str());
         QByteArray b64 = QByteArray(KPng, 16).toBase64();
@@ -459,9 +459,8 @@ private slots:
         };
         TConexao c(FPorta, Origem(81));
         for (const auto& caso : casos) {
-            TRespostaCrua r =
-                c.Pedir(Pedido("GET", Guardar("grafica/imagens/" + caso.Nome, caso.Bytes,
-                                              caso.TipoEnviado)));
+            TRespostaCrua r = c.Pedir(Pedido(
+                "GET", Guardar("grafica/imagens/" + caso.Nome, caso.Bytes, caso.TipoEnviado)));
             QCOMPARE(r.Status, 200);
             QCOMPARE(r.Corpo, caso.Bytes);
             QCOMPARE(r.Cabecalhos["x-content-type-options"], std::string("nosniff"));

@@ -390,6 +390,31 @@ private slots:
         // Another user still logs in.
         FServidor.Entrar(FTenant.Codigo, "admin", FTenant.Usuario("admin").Senha);
         ConferirAtendido();
+
+        // One address guessing names in bursts of 8: after its limit it is refused even for a
+        // right password, while the same user logs in from elsewhere.
+        status.clear();
+        for (int rodada = 0; rodada < 6; ++rodada) {
+            std::vector<std::unique_ptr<TConexao>> rajada;
+            for (int k = 0; k < 8; ++k) {
+                rajada.push_back(std::make_unique<TConexao>(FPorta, Origem(90)));
+                rajada.back()->Enviar(
+                    Entrada(FTenant.Codigo, "n" + std::to_string(sorte()), "errada123456"));
+            }
+            for (auto& c : rajada)
+                ++status[c->Ler().Status];
+        }
+        QCOMPARE(status[401] + status[429], 48);
+        QVERIFY2(status[401] <= 30, qPrintable(QString::number(status[401])));
+        QVERIFY(status[429] > 0);
+        TConexao daOrigem(FPorta, Origem(90));
+        QCOMPARE(daOrigem
+                     .Pedir(Entrada(FTenant.Codigo, "admin",
+                                    FTenant.Usuario("admin").Senha.toStdString()))
+                     .Status,
+                 429);
+        FServidor.Entrar(FTenant.Codigo, "admin", FTenant.Usuario("admin").Senha);
+        ConferirAtendido();
     }
 
     void analiseDosCabecalhos_data() {

@@ -868,4 +868,55 @@ std::optional<TArmazem::TObjeto> TArmazem::ObjetoPorChave(const std::string& ACh
     return r;
 }
 
+namespace {
+
+// Reads a piece of the object's bytes in place, without loading the whole value.
+bool LerPedaco(TBanco& ABanco, std::int64_t ALinha, std::size_t AInicio, std::string& ASaida) {
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(ABanco.Bruto(), "main", "objetos", "bytes", ALinha, 0, &blob) !=
+        SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return false;
+    }
+    bool ok = static_cast<std::size_t>(sqlite3_blob_bytes(blob)) >= AInicio + ASaida.size() &&
+              sqlite3_blob_read(blob, ASaida.data(), static_cast<int>(ASaida.size()),
+                                static_cast<int>(AInicio)) == SQLITE_OK;
+    sqlite3_blob_close(blob);
+    return ok;
+}
+
+} // namespace
+
+std::optional<TArmazem::TInfoObjeto> TArmazem::InfoDoObjeto(const std::string& AChave) {
+    std::optional<TInfoObjeto> r;
+    Ler([&](TBanco& b) {
+        TComando c(b, "SELECT rowid, tipo, carimbo, length(bytes) FROM objetos WHERE chave = ?");
+        c.Texto(1, AChave);
+        if (!c.Passo())
+            return;
+        TInfoObjeto info{c.Texto(1), c.Texto(2), {}, static_cast<std::size_t>(c.Inteiro(3))};
+        info.Comeco.resize(std::min<std::size_t>(64, info.Tamanho));
+        if (LerPedaco(b, c.Inteiro(0), 0, info.Comeco))
+            r = std::move(info);
+    });
+    return r;
+}
+
+std::optional<std::string> TArmazem::TrechoDoObjeto(const std::string& AChave,
+                                                    const TInfoObjeto& AInfo, std::size_t AInicio,
+                                                    std::size_t ATamanho) {
+    std::optional<std::string> r;
+    Ler([&](TBanco& b) {
+        TComando c(b, "SELECT rowid, carimbo, length(bytes) FROM objetos WHERE chave = ?");
+        c.Texto(1, AChave);
+        if (!c.Passo() || c.Texto(1) != AInfo.Carimbo ||
+            static_cast<std::size_t>(c.Inteiro(2)) != AInfo.Tamanho)
+            return;
+        std::string pedaco(ATamanho, '\0');
+        if (LerPedaco(b, c.Inteiro(0), AInicio, pedaco))
+            r = std::move(pedaco);
+    });
+    return r;
+}
+
 } // namespace zuvi

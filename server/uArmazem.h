@@ -96,6 +96,16 @@ public:
         std::string Bytes;
     };
     std::optional<TObjeto> ObjetoPorChave(const std::string& AChave);
+    // For downloads in pieces: the type, size, stamp and first bytes (at most 64) of an object,
+    // and then its bytes [AInicio, AInicio + ATamanho) while it keeps that stamp and size
+    // (nothing once it changed or is gone).
+    struct TInfoObjeto {
+        std::string Tipo, Carimbo, Comeco;
+        std::size_t Tamanho = 0;
+    };
+    std::optional<TInfoObjeto> InfoDoObjeto(const std::string& AChave);
+    std::optional<std::string> TrechoDoObjeto(const std::string& AChave, const TInfoObjeto& AInfo,
+                                              std::size_t AInicio, std::size_t ATamanho);
 
     // Removes everything (the test control API's reset).
     void Esvaziar();

@@ -17,9 +17,13 @@ namespace {
 constexpr std::int64_t KValidadeEntrada = 120 * 1000;
 constexpr std::int64_t KValidadeSessao = 30LL * 24 * 3600 * 1000;
 const char* KRecusa = "Código da entidade, usuário ou senha incorretos.";
+// Failed logins within the window before a login, or a client address, is made to wait.
+constexpr std::int64_t KJanelaFalhas = 15 * 60 * 1000;
+constexpr int KFalhasPorLogin = 5;
+constexpr int KFalhasPorEndereco = 30;
 
 // Each hash takes 64 MiB; a burst of logins must not take the machine's memory.
-std::counting_semaphore<64> GHashes(4);
+std::counting_semaphore<64> GHashes(TContas::HashesAoMesmoTempo);
 
 std::string HashFicha(const std::string& AFicha) {
     return ResumoHex(AFicha, 32);
@@ -218,21 +222,47 @@ std::string TContas::Emitir(TBanco& ABanco, const std::string& ATipo, const std:
     return ficha;
 }
 
-void TContas::Falhou(const std::string& AChave) {
+void TContas::Reservar(const std::string& AChave, int ALimite) {
     std::lock_guard trava(FTravaFalhas);
     std::int64_t agora = AgoraMs();
     if (FFalhas.size() > 10000)
         for (auto it = FFalhas.begin(); it != FFalhas.end();)
-            it = agora - it->second.Ultima > 15 * 60 * 1000 ? FFalhas.erase(it) : std::next(it);
+            it = it->second.EmCurso == 0 && agora - it->second.Ultima > KJanelaFalhas
+                     ? FFalhas.erase(it)
+                     : std::next(it);
     TFalhas& f = FFalhas[AChave];
-    if (agora - f.Ultima > 15 * 60 * 1000)
+    if (f.EmCurso == 0 && agora - f.Ultima > KJanelaFalhas)
         f.Quantas = 0;
-    f.Ultima = agora;
-    if (++f.Quantas >= 5) {
-        std::int64_t espera =
-            std::min<std::int64_t>(30000LL << std::min(f.Quantas - 5, 5), 15 * 60 * 1000);
-        f.Ate = agora + espera;
+    // Below the limit, as many checks as failures are left; once locked out and the wait
+    // is over, one at a time.
+    const int livres = f.Quantas < ALimite ? ALimite - f.Quantas : 1;
+    if (f.Ate > agora || f.EmCurso >= livres)
+        throw ErroExcesso("Muitas tentativas de entrada. Aguarde alguns minutos e tente "
+                          "de novo.");
+    ++f.EmCurso;
+}
+
+void TContas::Liberar(const std::string& AChave, int ALimite, bool AFalhou, bool ALimpar) {
+    std::lock_guard trava(FTravaFalhas);
+    auto it = FFalhas.find(AChave);
+    if (it == FFalhas.end())
+        return;
+    TFalhas& f = it->second;
+    --f.EmCurso;
+    std::int64_t agora = AgoraMs();
+    if (AFalhou) {
+        f.Ultima = agora;
+        if (++f.Quantas >= ALimite) {
+            std::int64_t espera =
+                std::min<std::int64_t>(30000LL << std::min(f.Quantas - ALimite, 5), KJanelaFalhas);
+            f.Ate = agora + espera;
+        }
+    } else if (ALimpar) {
+        f.Quantas = 0;
+        f.Ate = 0;
     }
+    if (f.EmCurso == 0 && f.Quantas == 0)
+        FFalhas.erase(it);
 }
 
 void TContas::EsquecerFalhas() {
@@ -241,15 +271,28 @@ void TContas::EsquecerFalhas() {
 }
 
 TJson TContas::Autenticar(const std::string& ACodigo, const std::string& ALogin,
-                          const std::string& ASenha) {
+                          const std::string& ASenha, const std::string& AEndereco) {
     const std::string chave = Minusculas(ACodigo) + '\n' + Minusculas(ALogin);
-    {
-        std::lock_guard trava(FTravaFalhas);
-        auto it = FFalhas.find(chave);
-        if (it != FFalhas.end() && it->second.Ate > AgoraMs())
-            throw ErroExcesso("Muitas tentativas de entrada. Aguarde alguns minutos e tente "
-                              "de novo.");
+    const std::string daOrigem = "endereco\n" + AEndereco;
+    Reservar(chave, KFalhasPorLogin);
+    try {
+        Reservar(daOrigem, KFalhasPorEndereco);
+    } catch (...) {
+        Liberar(chave, KFalhasPorLogin, false, false);
+        throw;
     }
+    // Both places go back whatever happens; a failure counts for both, a success clears the
+    // login's count only (one good password must not reopen an address that guesses).
+    bool falhou = false, confere = false;
+    struct TDevolver {
+        TContas& Contas;
+        const std::string &Chave, &Origem;
+        const bool &Falhou, &Confere;
+        ~TDevolver() {
+            Contas.Liberar(Chave, KFalhasPorLogin, Falhou, Confere);
+            Contas.Liberar(Origem, KFalhasPorEndereco, Falhou, false);
+        }
+    } devolver{*this, chave, daOrigem, falhou, confere};
     std::optional<TConta> conta;
     FArmazem.Ler([&](TBanco& b) {
         if (auto t = TenantPorCodigo(b, ACodigo))
@@ -257,15 +300,10 @@ TJson TContas::Autenticar(const std::string& ACodigo, const std::string& ALogin,
     });
     // Same work for an unknown user, so the answer time tells nothing.
     static const std::string ficticio = Hash(AleatorioHex(16));
-    bool confere = Confere(conta ? conta->Hash : ficticio, ASenha) && conta;
-    if (!confere) {
-        Falhou(chave);
+    confere = Confere(conta ? conta->Hash : ficticio, ASenha) && conta;
+    falhou = !confere;
+    if (!confere)
         throw ErroAutenticacao(KRecusa);
-    }
-    {
-        std::lock_guard trava(FTravaFalhas);
-        FFalhas.erase(chave);
-    }
     if (!conta->Ativo)
         throw EPedido(403, CodigoErro::PermissaoNegada,
                       "Este usuário está bloqueado. Fale com um administrador da entidade.");

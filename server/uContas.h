@@ -41,7 +41,8 @@ public:
                                    const std::string& AId = {});
     static std::optional<TTenantInfo> TenantPorCodigo(TBanco& ABanco, const std::string& ACodigo);
 
-    // Passwords.
+    // Passwords. At most HashesAoMesmoTempo hashes run at once (each takes 64 MiB).
+    static constexpr int HashesAoMesmoTempo = 4;
     static std::string Hash(const std::string& ASenha);
     static bool Confere(const std::string& AHash, const std::string& ASenha);
     // 10 characters or more, with letters and digits.
@@ -57,9 +58,11 @@ public:
     // Ends every session and access token of the user.
     static void Revogar(TBanco& ABanco, const std::string& AUsuario);
 
-    // The login function: the result object with the one-time login token.
+    // The login function: the result object with the one-time login token. Failures are
+    // counted per login and per client address (AEndereco); checks in progress count too, so
+    // that simultaneous attempts cannot pass the limit.
     TJson Autenticar(const std::string& ACodigo, const std::string& ALogin,
-                     const std::string& ASenha);
+                     const std::string& ASenha, const std::string& AEndereco = {});
     // /auth/token, /auth/renovar, /auth/sair.
     TJson Trocar(const std::string& AFichaEntrada);
     TJson Renovar(const std::string& ASessao);
@@ -80,10 +83,14 @@ private:
 
     struct TFalhas {
         int Quantas = 0;
+        int EmCurso = 0; // checks running now
         std::int64_t Ultima = 0;
         std::int64_t Ate = 0;
     };
-    void Falhou(const std::string& AChave);
+    // Takes a place for one check under AChave, or throws 429.
+    void Reservar(const std::string& AChave, int ALimite);
+    // Gives the place back, counting a failure or (AAceita) clearing the failures.
+    void Liberar(const std::string& AChave, int ALimite, bool AFalhou, bool ALimpar);
 
     TArmazem& FArmazem;
     std::atomic<std::int64_t> FValidade{3600};

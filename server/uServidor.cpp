@@ -3,25 +3,23 @@
 
 #include "server/uCertificados.h"
 #include "server/uErros.h"
+#include "server/uFrente.h"
 #include "server/uRelogio.h"
-
-#include <httplib.h>
 
 #include <arpa/inet.h>
 #include <strings.h>
-#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <thread>
 
 namespace zuvi {
 
-using httplib::Request;
-using httplib::Response;
-using TResposta = httplib::Server::HandlerResponse;
+using Request = TPedido;
+using Response = TResposta;
 
 namespace {
 
@@ -34,27 +32,20 @@ std::string CorpoErro(const std::string& ACodigo, const std::string& AMensagem) 
 }
 
 void Erro(Response& ARes, int AStatus, const std::string& ACodigo, const std::string& AMensagem) {
-    ARes.status = AStatus;
-    ARes.set_content(CorpoErro(ACodigo, AMensagem), KJson);
+    ARes.Status = AStatus;
+    ARes.Tipo = KJson;
+    ARes.Corpo = CorpoErro(ACodigo, AMensagem);
 }
 
-// Runs a route; every failure becomes the protocol's error body.
-// Set by a scripted fault of the control API: the request is served, its answer never arrives.
-const char* const KPerderResposta = "X-Zuvi-Teste-Perder-Resposta";
-
-void Derrubar(Response& ARes) {
-    // Headers promise a body that never comes: the connection just ends.
-    ARes.status = 200;
-    ARes.body.clear();
-    ARes.set_content_provider(64, KJson,
-                              [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-}
-
+// Runs a route; every failure becomes the protocol's error body. A lost answer scripted by
+// the control API stays lost.
 template <class F> void Tratar(Response& ARes, F AAcao) {
+    const auto fim = ARes.Fim;
     try {
         std::string corpo = AAcao();
-        ARes.status = 200;
-        ARes.set_content(corpo, KJson);
+        ARes.Status = 200;
+        ARes.Tipo = KJson;
+        ARes.Corpo = std::move(corpo);
     } catch (const EPedido& e) {
         Erro(ARes, e.Status(), e.Codigo(), e.what());
     } catch (const EBanco& e) {
@@ -65,8 +56,7 @@ template <class F> void Tratar(Response& ARes, F AAcao) {
         std::fprintf(stderr, "zuvi-local: erro interno: %s\n", e.what());
         Erro(ARes, 500, CodigoErro::Interno, "Erro interno do servidor.");
     }
-    if (ARes.has_header(KPerderResposta))
-        Derrubar(ARes);
+    ARes.Fim = fim;
 }
 
 const std::string& TextoDe(const TJson& ACorpo, const char* AChave) {
@@ -100,7 +90,14 @@ std::string Impressao(const std::string& ASegredo) {
     return "<oculto:" + ResumoHex(ASegredo, 8) + ">";
 }
 
-void Ocultar(TJson& AValor) {
+// The log keeps at most the nesting the request parser accepts.
+constexpr int KMaxNiveis = 64;
+
+void Ocultar(TJson& AValor, int ANivel = 0) {
+    if (ANivel > KMaxNiveis) {
+        AValor = "(níveis demais)";
+        return;
+    }
     if (AValor.is_object()) {
         for (auto it = AValor.begin(); it != AValor.end(); ++it) {
             const std::string& k = it.key();
@@ -109,49 +106,73 @@ void Ocultar(TJson& AValor) {
                 it->is_string())
                 *it = Impressao(it->get<std::string>());
             else
-                Ocultar(*it);
+                Ocultar(*it, ANivel + 1);
         }
     } else if (AValor.is_array()) {
         for (auto& v : AValor)
-            Ocultar(v);
+            Ocultar(v, ANivel + 1);
     }
 }
 
 TJson EntradaDoRegistro(const Request& AReq) {
     TJson cabecalhos = TJson::object();
-    for (const auto& [nome, valor] : AReq.headers) {
-        if (nome == "REMOTE_ADDR" || nome == "REMOTE_PORT" || nome == "LOCAL_ADDR" ||
-            nome == "LOCAL_PORT")
-            continue;
+    for (const auto& [nome, valor] : AReq.Cabecalhos) {
         if (strcasecmp(nome.c_str(), "Authorization") == 0 && valor.rfind("Bearer ", 0) == 0)
             cabecalhos[nome] = "Bearer " + Impressao(valor.substr(7));
         else
             cabecalhos[nome] = Utf8Valido(valor) ? valor : std::string("(não UTF-8)");
     }
     TJson consulta = TJson::object();
-    for (const auto& [nome, valor] : AReq.params)
-        consulta[nome] = Utf8Valido(valor) ? valor : std::string("(não UTF-8)");
+    for (const auto& [nome, valor] : AReq.Consulta)
+        if (Utf8Valido(nome))
+            consulta[nome] = Utf8Valido(valor) ? valor : std::string("(não UTF-8)");
     TJson corpo;
     try {
-        corpo = TJson::parse(AReq.body);
+        corpo = TJson::parse(AReq.Corpo, [](int AProfundidade, TJson::parse_event_t, TJson&) {
+            if (AProfundidade > KMaxNiveis)
+                throw std::length_error("níveis demais");
+            return true;
+        });
         Ocultar(corpo);
     } catch (const std::exception&) {
-        if (Utf8Valido(AReq.body) && AReq.body.size() < 65536)
-            corpo = AReq.body;
+        if (Utf8Valido(AReq.Corpo) && AReq.Corpo.size() < 65536)
+            corpo = AReq.Corpo;
         else
-            corpo = "(" + std::to_string(AReq.body.size()) + " bytes)";
+            corpo = "(" + std::to_string(AReq.Corpo.size()) + " bytes)";
     }
-    return {{"metodo", AReq.method},    {"caminho", AReq.path}, {"consulta", consulta},
-            {"cabecalhos", cabecalhos}, {"corpo", corpo},       {"momento", TextoUtc(AgoraMs())}};
+    return {{"metodo", AReq.Metodo}, {"caminho", AReq.Caminho},
+            {"consulta", consulta},  {"cabecalhos", cabecalhos},
+            {"corpo", corpo},        {"momento", TextoUtc(AgoraMs())}};
 }
 
-bool HostValido(const std::string& AHost) {
-    if (AHost.empty() || AHost.size() > 255)
-        return false;
-    for (char c : AHost)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' ||
-              c == '[' || c == ']'))
+// One "bytes=" range of an object of ATamanho bytes: [AInicio, AFim]. Nothing for no range,
+// several ranges or a malformed one (the whole object is sent); false when it cannot be met.
+struct TTrecho {
+    std::size_t Inicio, Fim;
+};
+
+bool LerTrecho(const std::string& ACabecalho, std::size_t ATamanho,
+               std::optional<TTrecho>& ATrecho) {
+    ATrecho.reset();
+    static const std::regex forma(R"(^\s*bytes\s*=\s*([0-9]{0,18})\s*-\s*([0-9]{0,18})\s*$)");
+    std::smatch m;
+    if (!std::regex_match(ACabecalho, m, forma) || (m[1].length() == 0 && m[2].length() == 0))
+        return true;
+    if (m[1].length() == 0) {
+        std::size_t ultimos = std::stoull(m[2].str());
+        if (ultimos == 0 || ATamanho == 0)
             return false;
+        ultimos = std::min(ultimos, ATamanho);
+        ATrecho = TTrecho{ATamanho - ultimos, ATamanho - 1};
+        return true;
+    }
+    std::size_t inicio = std::stoull(m[1].str());
+    std::size_t fim = m[2].length() ? std::stoull(m[2].str()) : ATamanho - 1;
+    if (m[2].length() && fim < inicio)
+        return true;
+    if (inicio >= ATamanho)
+        return false;
+    ATrecho = TTrecho{inicio, std::min(fim, ATamanho - 1)};
     return true;
 }
 
@@ -176,44 +197,45 @@ TServidor::TServidor(TConfigServidor AConfig, TArmazem& AArmazem,
         throw std::runtime_error("--testes só vale em um endereço de loopback");
     auto tls = TArquivosTls::Em(FConfig.Pasta);
     RenovarSeVencendo(tls);
-    FHttp = std::make_unique<httplib::SSLServer>(tls.Certificado.c_str(), tls.Chave.c_str());
-    if (!FHttp->is_valid())
-        throw std::runtime_error("os certificados de " + FConfig.Pasta + " não puderam ser lidos");
+    TConfigFrente frente;
+    frente.MaxCorpo = KMaxCorpo;
+    FHttp = std::make_unique<TFrente>(frente, tls.Certificado, tls.Chave);
     FContas.ValidadeAcesso(FConfig.ValidadeAcesso);
-    int linhas = FConfig.Linhas;
-    FHttp->new_task_queue = [linhas] { return new httplib::ThreadPool(linhas); };
-    FHttp->set_tcp_nodelay(true);
-    // The library's default also sets SO_REUSEPORT, which lets a second server share a port
-    // that is in use instead of failing.
-    FHttp->set_socket_options([](int ASocket) {
-        int sim = 1;
-        ::setsockopt(ASocket, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
-    });
-    FHttp->set_payload_max_length(KMaxCorpo);
-    FHttp->set_keep_alive_max_count(10000);
-    FHttp->set_read_timeout(30, 0);
-    FHttp->set_write_timeout(30, 0);
-    FHttp->set_error_handler(
-        httplib::Server::HandlerWithResponse([](const Request&, Response& res) {
-            if (!res.body.empty())
-                return TResposta::Unhandled;
-            switch (res.status) {
-            case 404:
-                Erro(res, 404, CodigoErro::NaoEncontrado, "Endereço desconhecido.");
-                break;
-            case 413:
-                Erro(res, 413, CodigoErro::RecursoEsgotado, "O pedido passa de 16 MiB.");
-                break;
-            default:
-                Erro(res, res.status,
-                     res.status >= 500 ? CodigoErro::Interno : CodigoErro::ArgumentoInvalido,
-                     "Pedido recusado pelo servidor.");
-            }
-            return TResposta::Handled;
-        }));
-    FHttp->set_exception_handler([](const Request&, Response& res, std::exception_ptr) {
-        Erro(res, 500, CodigoErro::Interno, "Erro interno do servidor.");
-    });
+    FHttp->LinhasDaFilaPadrao(FConfig.Linhas);
+    // Logins wait for the slow hash on threads of their own, so a burst of them leaves the
+    // other routes alone; beyond the queue they are refused at once.
+    FFilaEntrada = FHttp->NovaFila(TContas::HashesAoMesmoTempo, 32, 8);
+    FHttp->Fila = [this](const TPedido& APedido) {
+        return APedido.Caminho == "/v1/fn/authenticateTenantInternalUser" ? FFilaEntrada : 0;
+    };
+    FHttp->Tratar = [this](TPedido& APedido, TResposta& AResposta) {
+        Despachar(APedido, AResposta);
+    };
+    FHttp->Recusar = [](int AStatus, TResposta& AResposta) {
+        switch (AStatus) {
+        case 404:
+            Erro(AResposta, 404, CodigoErro::NaoEncontrado, "Endereço desconhecido.");
+            break;
+        case 413:
+            Erro(AResposta, 413, CodigoErro::RecursoEsgotado, "O pedido passa de 16 MiB.");
+            break;
+        case 429:
+            Erro(AResposta, 429, CodigoErro::RecursoEsgotado,
+                 "O servidor está ocupado. Tente de novo em instantes.");
+            break;
+        case 431:
+            Erro(AResposta, 431, CodigoErro::ArgumentoInvalido,
+                 "Os cabeçalhos do pedido são grandes demais.");
+            break;
+        case 500:
+            Erro(AResposta, 500, CodigoErro::Interno, "Erro interno do servidor.");
+            break;
+        default:
+            Erro(AResposta, AStatus,
+                 AStatus >= 500 ? CodigoErro::Interno : CodigoErro::ArgumentoInvalido,
+                 "Pedido recusado pelo servidor.");
+        }
+    };
     Rotas();
     if (FConfig.Testes)
         RotasDeTeste();
@@ -221,25 +243,50 @@ TServidor::TServidor(TConfigServidor AConfig, TArmazem& AArmazem,
 
 TServidor::~TServidor() = default;
 
-std::string TServidor::Base(const std::string& AHost) const {
+void TServidor::Rota(const char* AMetodo, const char* APadrao, TAcao AAcao) {
+    const bool exato = std::string_view(APadrao).find('(') == std::string_view::npos;
+    FRotas.push_back({AMetodo, exato ? APadrao : "", exato ? std::regex() : std::regex(APadrao),
+                      std::move(AAcao)});
+}
+
+void TServidor::Despachar(TPedido& APedido, TResposta& AResposta) {
+    for (const auto& r : FRotas) {
+        if (r.Metodo != APedido.Metodo)
+            continue;
+        if (!r.Exato.empty()) {
+            if (r.Exato != APedido.Caminho)
+                continue;
+        } else {
+            std::smatch m;
+            if (!std::regex_match(APedido.Caminho, m, r.Padrao))
+                continue;
+            for (std::size_t i = 1; i < m.size(); ++i)
+                APedido.Partes.push_back(m[i].str());
+        }
+        r.Acao(APedido, AResposta);
+        return;
+    }
+    Erro(AResposta, 404, CodigoErro::NaoEncontrado, "Endereço desconhecido.");
+}
+
+std::string TServidor::Base(const TPedido& APedido) const {
     if (!FConfig.UrlPublica.empty())
         return FConfig.UrlPublica;
-    if (HostValido(AHost))
-        return "https://" + AHost;
-    return "https://127.0.0.1:" + std::to_string(FPorta);
+    // The address this server listens on; a wildcard one becomes the address the connection
+    // reached. Never the request's Host header.
+    std::string endereco = FEnderecoLigado;
+    if (endereco.empty() || endereco == "0.0.0.0" || endereco == "::")
+        endereco = APedido.Local;
+    if (endereco.rfind("::ffff:", 0) == 0 && endereco.find('.') != std::string::npos)
+        endereco = endereco.substr(7);
+    if (endereco.find(':') != std::string::npos)
+        endereco = "[" + endereco + "]";
+    return "https://" + endereco + ":" + std::to_string(FPorta);
 }
 
 int TServidor::Ligar() {
-    if (FConfig.Porta == 0) {
-        FPorta = FHttp->bind_to_any_port(FConfig.Endereco);
-        if (FPorta < 0)
-            throw std::runtime_error("não foi possível abrir uma porta em " + FConfig.Endereco);
-    } else {
-        if (!FHttp->bind_to_port(FConfig.Endereco, FConfig.Porta))
-            throw std::runtime_error("a porta " + std::to_string(FConfig.Porta) + " de " +
-                                     FConfig.Endereco + " já está em uso ou não está disponível");
-        FPorta = FConfig.Porta;
-    }
+    FPorta = FHttp->Ligar(FConfig.Endereco, FConfig.Porta);
+    FEnderecoLigado = FConfig.Endereco == "localhost" ? "127.0.0.1" : FConfig.Endereco;
     if (!FConfig.ArquivoPorta.empty()) {
         std::string temp = FConfig.ArquivoPorta + ".tmp";
         {
@@ -255,11 +302,11 @@ int TServidor::Ligar() {
 }
 
 void TServidor::Servir() {
-    FHttp->listen_after_bind();
+    FHttp->Servir();
 }
 
 void TServidor::Parar() {
-    FHttp->stop();
+    FHttp->Parar();
 }
 
 void TServidor::Externas(const TLoteDoc& ALote) {
@@ -285,56 +332,55 @@ void TServidor::Externas(const TLoteDoc& ALote) {
 }
 
 void TServidor::Rotas() {
-    auto& h = *FHttp;
-
-    h.Post("/auth/token", [this](const Request& req, Response& res) {
+    Rota("POST", "/auth/token", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
-        Tratar(res, [&] { return FContas.Trocar(TextoDe(LerCorpo(req.body), "token")).dump(); });
+        Tratar(res, [&] { return FContas.Trocar(TextoDe(LerCorpo(req.Corpo), "token")).dump(); });
     });
-    h.Post("/auth/renovar", [this](const Request& req, Response& res) {
+    Rota("POST", "/auth/renovar", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
-        Tratar(res, [&] { return FContas.Renovar(TextoDe(LerCorpo(req.body), "sessao")).dump(); });
+        Tratar(res, [&] { return FContas.Renovar(TextoDe(LerCorpo(req.Corpo), "sessao")).dump(); });
     });
-    h.Post("/auth/sair", [this](const Request& req, Response& res) {
+    Rota("POST", "/auth/sair", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
-            TJson corpo = LerCorpo(req.body);
+            TJson corpo = LerCorpo(req.Corpo);
             if (auto it = corpo.find("sessao"); it != corpo.end() && it->is_string())
                 FContas.Sair(it->get<std::string>());
             return std::string("{}");
         });
     });
-    h.Post("/v1/fn/authenticateTenantInternalUser", [this](const Request& req, Response& res) {
+    Rota("POST", "/v1/fn/authenticateTenantInternalUser",
+         [this](const Request& req, Response& res) {
+             if (FConfig.Testes && Antes(req, res))
+                 return;
+             Tratar(res, [&] {
+                 TJson corpo = LerCorpo(req.Corpo);
+                 const TJson& dados = ObjetoDe(corpo, "data");
+                 TJson r =
+                     FContas.Autenticar(TextoDe(dados, "accessCode"), TextoDe(dados, "username"),
+                                        TextoDe(dados, "password"), req.Remoto);
+                 return TJson{{"result", r}}.dump();
+             });
+         });
+    Rota("POST", R"(/v1/fn/([A-Za-z0-9_]+))", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
-            TJson corpo = LerCorpo(req.body);
-            const TJson& dados = ObjetoDe(corpo, "data");
-            TJson r = FContas.Autenticar(TextoDe(dados, "accessCode"), TextoDe(dados, "username"),
-                                         TextoDe(dados, "password"));
+            TIdentidade quem = FContas.Identificar(req.Cabecalho("Authorization"));
+            TJson corpo = LerCorpo(req.Corpo);
+            TJson r = FFuncoes.Chamar(req.Partes.at(0), quem, ObjetoDe(corpo, "data"), Base(req));
             return TJson{{"result", r}}.dump();
         });
     });
-    h.Post(R"(/v1/fn/([A-Za-z0-9_]+))", [this](const Request& req, Response& res) {
+    Rota("POST", "/v1/store/get", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
-            TIdentidade quem = FContas.Identificar(req.get_header_value("Authorization"));
-            TJson corpo = LerCorpo(req.body);
-            TJson r = FFuncoes.Chamar(req.matches[1].str(), quem, ObjetoDe(corpo, "data"),
-                                      Base(req.get_header_value("Host")));
-            return TJson{{"result", r}}.dump();
-        });
-    });
-    h.Post("/v1/store/get", [this](const Request& req, Response& res) {
-        if (FConfig.Testes && Antes(req, res))
-            return;
-        Tratar(res, [&] {
-            TIdentidade quem = FContas.Identificar(req.get_header_value("Authorization"));
-            TJson corpo = LerCorpo(req.body);
+            TIdentidade quem = FContas.Identificar(req.Cabecalho("Authorization"));
+            TJson corpo = LerCorpo(req.Corpo);
             auto it = corpo.find("caminhos");
             if (it == corpo.end() || !it->is_array())
                 throw ErroArgumento("\"caminhos\" precisa ser uma lista de textos.");
@@ -351,22 +397,22 @@ void TServidor::Rotas() {
             return FArmazem.LerDocumentos(caminhos);
         });
     });
-    h.Post("/v1/store/query", [this](const Request& req, Response& res) {
+    Rota("POST", "/v1/store/query", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
-            TIdentidade quem = FContas.Identificar(req.get_header_value("Authorization"));
-            TConsultaDoc consulta = LerConsulta(LerCorpo(req.body));
+            TIdentidade quem = FContas.Identificar(req.Cabecalho("Authorization"));
+            TConsultaDoc consulta = LerConsulta(LerCorpo(req.Corpo));
             ExigirLeitura(quem, consulta.Colecao);
             return FArmazem.Consultar(consulta);
         });
     });
-    h.Post("/v1/store/commit", [this](const Request& req, Response& res) {
+    Rota("POST", "/v1/store/commit", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
-            TIdentidade quem = FContas.Identificar(req.get_header_value("Authorization"));
-            TLoteDoc lote = LerLote(LerCorpo(req.body));
+            TIdentidade quem = FContas.Identificar(req.Cabecalho("Authorization"));
+            TLoteDoc lote = LerLote(LerCorpo(req.Corpo));
             for (const auto& e : lote.Escritas)
                 ExigirEscrita(quem, e.Caminho, e.Tipo == TEscritaDoc::Mesclar, e.Dados);
             for (const auto& v : lote.Verificacoes)
@@ -377,59 +423,100 @@ void TServidor::Rotas() {
             return std::string("{}");
         });
     });
-    h.Put("/v1/storage/objeto", [this](const Request& req, Response& res) {
+    Rota("PUT", "/v1/storage/objeto", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
-            TIdentidade quem = FContas.Identificar(req.get_header_value("Authorization"));
-            if (!req.has_param("caminho"))
+            TIdentidade quem = FContas.Identificar(req.Cabecalho("Authorization"));
+            if (!req.TemParametro("caminho"))
                 throw ErroArgumento("Falta o caminho do arquivo.");
-            TCaminho caminho = LerCaminho(req.get_param_value("caminho"));
+            TCaminho caminho = LerCaminho(req.Parametro("caminho"));
             ExigirObjeto(quem, caminho, true);
-            if (req.body.size() > KMaxObjeto)
+            if (req.Corpo.size() > KMaxObjeto)
                 throw ErroGrande("O arquivo passa de 10 MiB.");
-            std::string tipo = TipoSeguro(req.get_header_value("Content-Type"));
+            std::string tipo = TipoSeguro(req.Cabecalho("Content-Type"));
             FArmazem.Escrever(
-                [&](TBanco& b) { TArmazem::GuardarObjeto(b, caminho, tipo, req.body); });
-            return TJson{{"caminho", caminho.Texto}, {"tamanho", req.body.size()}}.dump();
+                [&](TBanco& b) { TArmazem::GuardarObjeto(b, caminho, tipo, req.Corpo); });
+            return TJson{{"caminho", caminho.Texto}, {"tamanho", req.Corpo.size()}}.dump();
         });
     });
-    h.Post("/v1/storage/url", [this](const Request& req, Response& res) {
+    Rota("POST", "/v1/storage/url", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
-            TIdentidade quem = FContas.Identificar(req.get_header_value("Authorization"));
-            TCaminho caminho = LerCaminho(TextoDe(LerCorpo(req.body), "caminho"));
+            TIdentidade quem = FContas.Identificar(req.Cabecalho("Authorization"));
+            TCaminho caminho = LerCaminho(TextoDe(LerCorpo(req.Corpo), "caminho"));
             ExigirObjeto(quem, caminho, false);
             auto chave = FArmazem.ChaveDoObjeto(caminho.Texto);
             if (!chave)
                 throw ErroNaoEncontrado("Arquivo não encontrado: " + caminho.Texto);
-            return TJson{{"url", EnderecoDeObjeto(Base(req.get_header_value("Host")), *chave)}}
-                .dump();
+            return TJson{{"url", EnderecoDeObjeto(Base(req), *chave)}}.dump();
         });
     });
-    h.Get(R"(/v1/storage/baixar/([0-9a-f]{64}))", [this](const Request& req, Response& res) {
+    Rota("GET", R"(/v1/storage/baixar/([0-9a-f]{64}))", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         try {
-            auto objeto = FArmazem.ObjetoPorChave(req.matches[1].str());
-            if (!objeto) {
-                Erro(res, 404, CodigoErro::NaoEncontrado, "Arquivo não encontrado.");
-                return;
-            }
-            res.status = 200;
-            res.set_header("X-Content-Type-Options", "nosniff");
-            res.set_header("Cache-Control", "private, max-age=86400");
-            res.set_content(std::move(objeto->Bytes), objeto->Tipo.c_str());
+            Baixar(req, res, req.Partes.at(0));
         } catch (const std::exception&) {
+            res = Response();
             Erro(res, 500, CodigoErro::Interno, "Erro interno do servidor.");
         }
     });
 }
 
+void TServidor::Baixar(const TPedido& APedido, TResposta& AResposta, const std::string& AChave) {
+    auto info = FArmazem.InfoDoObjeto(AChave);
+    if (!info) {
+        Erro(AResposta, 404, CodigoErro::NaoEncontrado, "Arquivo não encontrado.");
+        return;
+    }
+    // Only images open from this origin; anything else (a page, a script, a document) is a
+    // download that the browser may not run.
+    std::string imagem = TipoDeImagem(info->Comeco);
+    AResposta.Cabecalho("X-Content-Type-Options", "nosniff");
+    AResposta.Cabecalho("Content-Security-Policy", "sandbox");
+    AResposta.Cabecalho("Cache-Control", "private, max-age=86400");
+    AResposta.Cabecalho("Accept-Ranges", "bytes");
+    if (imagem.empty()) {
+        AResposta.Tipo = TipoSeguro(info->Tipo);
+        AResposta.Cabecalho("Content-Disposition", "attachment");
+    } else {
+        AResposta.Tipo = imagem;
+    }
+    std::optional<TTrecho> trecho;
+    const std::size_t tamanho = info->Tamanho;
+    if (!LerTrecho(APedido.Cabecalho("Range"), tamanho, trecho)) {
+        AResposta.Status = 416;
+        AResposta.Cabecalho("Content-Range", "bytes */" + std::to_string(tamanho));
+        AResposta.Corpo.clear();
+        return;
+    }
+    std::size_t inicio = 0, quantos = tamanho;
+    AResposta.Status = 200;
+    if (trecho) {
+        AResposta.Status = 206;
+        inicio = trecho->Inicio;
+        quantos = trecho->Fim - trecho->Inicio + 1;
+        AResposta.Cabecalho("Content-Range", "bytes " + std::to_string(trecho->Inicio) + "-" +
+                                                 std::to_string(trecho->Fim) + "/" +
+                                                 std::to_string(tamanho));
+    }
+    // Read from the store piece by piece as the client takes them; the object must not
+    // change meanwhile (the connection ends if it does).
+    AResposta.Tamanho = quantos;
+    AResposta.Pedaco = [this, AChave, info = *info, inicio](std::size_t ADe, std::string& APedaco) {
+        auto pedaco = FArmazem.TrechoDoObjeto(AChave, info, inicio + ADe, APedaco.size());
+        if (!pedaco)
+            return false;
+        APedaco = std::move(*pedaco);
+        return true;
+    };
+}
+
 bool TServidor::Antes(const Request& APedido, Response& AResposta) {
-    if (APedido.path.rfind("/teste/", 0) == 0) {
-        if (Loopback(APedido.remote_addr))
+    if (APedido.Caminho.rfind("/teste/", 0) == 0) {
+        if (Loopback(APedido.Remoto))
             return false;
         Erro(AResposta, 403, CodigoErro::PermissaoNegada, "Missing or insufficient permissions.");
         return true;
@@ -441,7 +528,7 @@ bool TServidor::Antes(const Request& APedido, Response& AResposta) {
         if (FRegistro.size() > 2000)
             FRegistro.pop_front();
         for (auto it = FFalhas.begin(); it != FFalhas.end(); ++it) {
-            if (it->Caminho != APedido.path)
+            if (it->Caminho != APedido.Caminho)
                 continue;
             falha = *it;
             if (--it->Vezes <= 0)
@@ -454,11 +541,12 @@ bool TServidor::Antes(const Request& APedido, Response& AResposta) {
     if (falha->Atraso > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(falha->Atraso));
     if (falha->Derrubar) {
-        Derrubar(AResposta);
+        AResposta.Fim = TResposta::Derrubar;
         return true;
     }
     if (falha->PerderResposta) {
-        AResposta.set_header(KPerderResposta, "1");
+        // The route runs; its answer is then dropped with the connection.
+        AResposta.Fim = TResposta::Derrubar;
         return false;
     }
     if (falha->Abortar) {
@@ -467,22 +555,22 @@ bool TServidor::Antes(const Request& APedido, Response& AResposta) {
         return true;
     }
     if (falha->Bruto) {
-        AResposta.status = falha->Status ? falha->Status : 200;
-        AResposta.set_content(*falha->Bruto, "text/html; charset=utf-8");
+        AResposta.Status = falha->Status ? falha->Status : 200;
+        AResposta.Tipo = "text/html; charset=utf-8";
+        AResposta.Corpo = *falha->Bruto;
         return true;
     }
     if (falha->Status) {
-        AResposta.status = falha->Status;
-        AResposta.set_content(falha->Corpo ? falha->Corpo->dump() : std::string(), KJson);
+        AResposta.Status = falha->Status;
+        AResposta.Tipo = KJson;
+        AResposta.Corpo = falha->Corpo ? falha->Corpo->dump() : std::string();
         return true;
     }
     return false;
 }
 
 void TServidor::RotasDeTeste() {
-    auto& h = *FHttp;
-
-    h.Post("/teste/reiniciar", [this](const Request& req, Response& res) {
+    Rota("POST", "/teste/reiniciar", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
@@ -497,11 +585,11 @@ void TServidor::RotasDeTeste() {
             return std::string("{}");
         });
     });
-    h.Post("/teste/tenant", [this](const Request& req, Response& res) {
+    Rota("POST", "/teste/tenant", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
-            TJson corpo = LerCorpo(req.body);
+            TJson corpo = LerCorpo(req.Corpo);
             std::string nome = corpo.value("nome", std::string("Entidade de Teste"));
             std::string codigo = corpo.value("codigo", "teste-" + AleatorioHex(4));
             TJson usuarios = corpo.value("usuarios", TJson::array());
@@ -551,11 +639,11 @@ void TServidor::RotasDeTeste() {
                 .dump();
         });
     });
-    h.Post("/teste/documentos", [this](const Request& req, Response& res) {
+    Rota("POST", "/teste/documentos", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
-            TLoteDoc lote = LerLote(LerCorpo(req.body));
+            TLoteDoc lote = LerLote(LerCorpo(req.Corpo));
             FArmazem.Gravar(lote);
             std::vector<TCaminho> caminhos;
             for (const auto& e : lote.Escritas)
@@ -563,11 +651,11 @@ void TServidor::RotasDeTeste() {
             return FArmazem.LerDocumentos(caminhos);
         });
     });
-    h.Post("/teste/relogio", [this](const Request& req, Response& res) {
+    Rota("POST", "/teste/relogio", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
-            TJson corpo = LerCorpo(req.body);
+            TJson corpo = LerCorpo(req.Corpo);
             if (auto a = corpo.find("agora"); a != corpo.end()) {
                 std::int64_t ms;
                 if (a->is_null())
@@ -582,11 +670,11 @@ void TServidor::RotasDeTeste() {
             return TJson{{"agora", TextoUtc(AgoraMs())}}.dump();
         });
     });
-    h.Post("/teste/validade", [this](const Request& req, Response& res) {
+    Rota("POST", "/teste/validade", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
-            TJson corpo = LerCorpo(req.body);
+            TJson corpo = LerCorpo(req.Corpo);
             auto a = corpo.find("acesso");
             if (a == corpo.end() || !a->is_number_integer() || a->get<std::int64_t>() < 1)
                 throw ErroArgumento("\"acesso\" precisa ser um número de segundos.");
@@ -594,7 +682,7 @@ void TServidor::RotasDeTeste() {
             return std::string("{}");
         });
     });
-    h.Post("/teste/expirar", [this](const Request& req, Response& res) {
+    Rota("POST", "/teste/expirar", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
@@ -602,11 +690,11 @@ void TServidor::RotasDeTeste() {
             return std::string("{}");
         });
     });
-    h.Post("/teste/falhas", [this](const Request& req, Response& res) {
+    Rota("POST", "/teste/falhas", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
-            TJson corpo = LerCorpo(req.body);
+            TJson corpo = LerCorpo(req.Corpo);
             TFalha f;
             f.Caminho = TextoDe(corpo, "caminho");
             f.Vezes = corpo.value("vezes", 1);
@@ -626,7 +714,7 @@ void TServidor::RotasDeTeste() {
             return std::string("{}");
         });
     });
-    h.Post("/teste/falhas/limpar", [this](const Request& req, Response& res) {
+    Rota("POST", "/teste/falhas/limpar", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
@@ -636,18 +724,18 @@ void TServidor::RotasDeTeste() {
             return std::string("{}");
         });
     });
-    h.Post("/teste/escrita-externa", [this](const Request& req, Response& res) {
+    Rota("POST", "/teste/escrita-externa", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
-            TJson corpo = LerCorpo(req.body);
+            TJson corpo = LerCorpo(req.Corpo);
             TExterna e{LerCaminhoDocumento(TextoDe(corpo, "caminho")).Texto, LerLote(corpo)};
             std::lock_guard trava(FTravaTeste);
             FExternas.push_back(std::move(e));
             return std::string("{}");
         });
     });
-    h.Get("/teste/registro", [this](const Request& req, Response& res) {
+    Rota("GET", "/teste/registro", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {
@@ -658,7 +746,7 @@ void TServidor::RotasDeTeste() {
             return TJson{{"pedidos", lista}}.dump();
         });
     });
-    h.Post("/teste/registro/limpar", [this](const Request& req, Response& res) {
+    Rota("POST", "/teste/registro/limpar", [this](const Request& req, Response& res) {
         if (FConfig.Testes && Antes(req, res))
             return;
         Tratar(res, [&] {

@@ -5,6 +5,7 @@
 
 #include "server/uArmazem.h"
 #include "server/uContas.h"
+#include "server/uFrente.h"
 #include "server/uFuncoes.h"
 
 #include <cstdint>
@@ -13,14 +14,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
-
-namespace httplib {
-class SSLServer;
-struct Request;
-struct Response;
-} // namespace httplib
 
 namespace zuvi {
 
@@ -30,9 +26,9 @@ struct TConfigServidor {
     int Porta = 8443;         // 0: any free port
     std::string ArquivoPorta; // where the bound port is written
     bool Testes = false;
-    std::string UrlPublica; // origin of download addresses; empty: the request's Host
+    std::string UrlPublica; // origin of download addresses; empty: the listening address
     std::int64_t ValidadeAcesso = 3600;
-    int Linhas = 64; // request threads (an idle kept-alive connection holds one)
+    int Linhas = 32; // threads that run the routes (connections hold none)
 };
 
 bool Loopback(const std::string& AEndereco);
@@ -66,19 +62,35 @@ private:
         TLoteDoc Lote;
     };
 
+    using TAcao = std::function<void(const TPedido&, TResposta&)>;
+    struct TRota {
+        std::string Metodo;
+        std::string Exato; // a path without groups; else Padrao
+        std::regex Padrao;
+        TAcao Acao;
+    };
+
+    void Rota(const char* AMetodo, const char* APadrao, TAcao AAcao);
     void Rotas();
     void RotasDeTeste();
+    // On a worker: the route of a request, or 404.
+    void Despachar(TPedido& APedido, TResposta& AResposta);
     // Test mode: logs the request and plays a scripted fault; true when it answered.
-    bool Antes(const httplib::Request& AReq, httplib::Response& ARes);
-    std::string Base(const std::string& AHost) const;
+    bool Antes(const TPedido& APedido, TResposta& AResposta);
+    // The public download of a stored object (one byte range at most).
+    void Baixar(const TPedido& APedido, TResposta& AResposta, const std::string& AChave);
+    std::string Base(const TPedido& APedido) const;
     void Externas(const TLoteDoc& ALote);
 
     TConfigServidor FConfig;
     TArmazem& FArmazem;
     TContas FContas;
     TFuncoes FFuncoes;
-    std::unique_ptr<httplib::SSLServer> FHttp;
+    std::unique_ptr<TFrente> FHttp;
+    std::vector<TRota> FRotas;
+    int FFilaEntrada = 0;
     int FPorta = 0;
+    std::string FEnderecoLigado;
 
     std::mutex FTravaTeste;
     std::vector<TFalha> FFalhas;

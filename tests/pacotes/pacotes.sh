@@ -32,10 +32,11 @@ done
 for p in adduser 'libsodium.*' 'libsqlite3.*' 'libcpp-httplib.*'; do
     if depende "$programa" "$p"; then falhar "tarvelim depende de $p"; fi
 done
-for p in adduser 'libsqlite3-0.*' 'libsodium.*' 'libssl3.*' 'libqt6core6.*' 'libcpp-httplib.*'; do
+for p in adduser 'libsqlite3-0.*' 'libsodium.*' 'libssl3.*' 'libqt6core6.*'; do
     depende "$servidor" "$p" || falhar "zuvi-local não depende de $p: $(nomes "$servidor" | tr '\n' ' ')"
 done
-for p in 'libqt6gui6.*' 'libqt6widgets6.*' 'qt6-.*' 'libcurl.*'; do
+# The HTTP front is header-only (Boost.Beast on Asio): no HTTP library at run time.
+for p in 'libqt6gui6.*' 'libqt6widgets6.*' 'qt6-.*' 'libcurl.*' 'libcpp-httplib.*' 'libboost.*'; do
     if depende "$servidor" "$p"; then falhar "zuvi-local depende de $p"; fi
 done
 [ "$(dpkg-deb -f "$programa" Package)" = tarvelim ] || falhar "nome do pacote do programa"

@@ -54,6 +54,8 @@ public:
     static std::optional<TConta> PorId(TBanco& ABanco, const std::string& AId);
     static std::optional<TConta> PorLogin(TBanco& ABanco, const std::string& ATenant,
                                           const std::string& ALogin);
+    // Compares logins in the current look-alike form (databases written before it).
+    static void AtualizarChaves(TBanco& ABanco);
     // Ends every session and access token of the user.
     static void Revogar(TBanco& ABanco, const std::string& AUsuario);
 

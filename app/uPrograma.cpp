@@ -199,9 +199,9 @@ TEnderecos ResolverEnderecos(const TEnderecos& ALinha, const TAmbiente& AAmbient
     enderecos.Atualizacao =
         Primeiro({ALinha.Atualizacao, ambiente("TARVELIM_ATUALIZACAO"),
                   AConfiguracao.Ler(secao, QStringLiteral("atualizacao")), APadrao.Atualizacao});
-    enderecos.CaAtualizacao = Primeiro(
-        {ALinha.CaAtualizacao, ambiente("TARVELIM_CA_ATUALIZACAO"),
-         AConfiguracao.Ler(secao, QStringLiteral("ca_atualizacao")), APadrao.CaAtualizacao});
+    enderecos.CaAtualizacao = Primeiro({ALinha.CaAtualizacao, ambiente("TARVELIM_CA_ATUALIZACAO"),
+                                        AConfiguracao.Ler(secao, QStringLiteral("ca_atualizacao")),
+                                        APadrao.CaAtualizacao});
     return enderecos;
 }
 

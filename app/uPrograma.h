@@ -39,7 +39,7 @@ inline QString VersaoDoPrograma() {
 
 // Where the program talks to.
 struct TEnderecos {
-    QString Servidor;    // backend base URL
+    QString Servidor;      // backend base URL
     QString Ca;            // extra certificate authority file trusted for the backend only
     QString Atualizacao;   // update server base URL
     QString CaAtualizacao; // extra authority for the update server (empty: the system's only)

@@ -17,6 +17,7 @@ struct TIdentidade {
     std::string Login;
     std::string Perfil;
     std::vector<std::string> Permissoes; // trimmed, lower case
+    std::string Sessao;                  // the stored form of the caller's session
 
     bool Pode(const std::string& APermissao) const;
     bool Gestao() const;

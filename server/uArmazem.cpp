@@ -878,8 +878,9 @@ void TArmazem::Aplicar(TBanco& ABanco, const TLoteDoc& ALote, std::int64_t AAgor
     auto camposDe = [&](const std::string& AColecao) -> const std::vector<std::string>& {
         auto it = indexados.find(AColecao);
         if (it == indexados.end())
-            it = indexados.emplace(AColecao, GarantirIndices(ABanco, AColecao,
-                                                             IndicesDoPrograma(AColecao)))
+            it = indexados
+                     .emplace(AColecao,
+                              GarantirIndices(ABanco, AColecao, IndicesDoPrograma(AColecao)))
                      .first;
         return it->second;
     };

@@ -19,7 +19,7 @@ struct TEscritaDoc {
     enum TTipo { Substituir, Mesclar, Alterar, Excluir };
     TTipo Tipo;
     TCaminho Caminho;
-    TJson Dados; // an object; null for Excluir
+    TJson Dados;              // an object; null for Excluir
     bool SoExistente = false; // a merge that may not create the document (403 when missing)
 };
 

@@ -10,8 +10,8 @@
 
 #include <cstdio>
 #include <semaphore>
-#include <tuple>
 #include <sodium.h>
+#include <tuple>
 
 namespace zuvi {
 
@@ -215,8 +215,9 @@ void TContas::AtualizarChaves(TBanco& ABanco) {
         outro.Texto(1, tenant).Texto(2, chave);
         if (outro.Passo()) {
             // Two logins that already look alike: the older one keeps the name.
-            std::fprintf(stderr, "zuvi-local: o login do usuário %s se parece com outro da "
-                                 "entidade e só entra com a forma exata.\n",
+            std::fprintf(stderr,
+                         "zuvi-local: o login do usuário %s se parece com outro da "
+                         "entidade e só entra com a forma exata.\n",
                          id.c_str());
             continue;
         }
@@ -227,8 +228,13 @@ void TContas::AtualizarChaves(TBanco& ABanco) {
     }
 }
 
-void TContas::Revogar(TBanco& ABanco, const std::string& AUsuario) {
-    TComando(ABanco, "DELETE FROM fichas WHERE usuario = ?").Texto(1, AUsuario).Executar();
+void TContas::Revogar(TBanco& ABanco, const std::string& AUsuario,
+                      const std::string& AExcetoSessao) {
+    TComando(ABanco, "DELETE FROM fichas WHERE usuario = ? AND NOT (hash IS ? OR sessao IS ?)")
+        .Texto(1, AUsuario)
+        .Texto(2, AExcetoSessao)
+        .Texto(3, AExcetoSessao)
+        .Executar();
 }
 
 std::string TContas::Emitir(TBanco& ABanco, const std::string& ATipo, const std::string& AUsuario,
@@ -387,15 +393,18 @@ TIdentidade TContas::Identificar(const std::string& AAutorizacao) {
         throw ErroAutenticacao("Entre para continuar.");
     std::string ficha = AAutorizacao.substr(prefixo.size());
     std::optional<TConta> conta;
+    std::string sessao;
     FArmazem.Ler([&](TBanco& b) {
         auto f = Buscar(b, HashFicha(ficha), "acesso");
-        if (f)
+        if (f) {
             conta = PorId(b, f->Usuario);
+            sessao = f->Sessao;
+        }
     });
     if (!conta || !conta->Ativo)
         throw ErroAutenticacao();
-    return TIdentidade{conta->Tenant, conta->Id, conta->Login, conta->Perfil,
-                       conta->PermissoesEfetivas()};
+    return TIdentidade{
+        conta->Tenant, conta->Id, conta->Login, conta->Perfil, conta->PermissoesEfetivas(), sessao};
 }
 
 void TContas::ExpirarAcessos() {

@@ -56,8 +56,10 @@ public:
                                           const std::string& ALogin);
     // Compares logins in the current look-alike form (databases written before it).
     static void AtualizarChaves(TBanco& ABanco);
-    // Ends every session and access token of the user.
-    static void Revogar(TBanco& ABanco, const std::string& AUsuario);
+    // Ends every session and access token of the user but those of AExcetoSessao (the stored
+    // form of a session; empty: none is kept).
+    static void Revogar(TBanco& ABanco, const std::string& AUsuario,
+                        const std::string& AExcetoSessao = {});
 
     // The login function: the result object with the one-time login token.
     TJson Autenticar(const std::string& ACodigo, const std::string& ALogin,

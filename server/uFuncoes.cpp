@@ -237,9 +237,10 @@ TJson TFuncoes::AlterarUsuario(const TIdentidade& AQuem, const TJson& ADados) {
         if (conta.Id == AQuem.Usuario && (!conta.Ativo || !DaGestao(conta.Perfil)))
             throw ErroPrecondicao(KSiMesmo);
         TContas::Gravar(b, conta, AgoraMs());
-        // A new password, like a block, ends every session opened with the old one.
+        // A new password, like a block, ends every session opened with the old one; users who
+        // change their own keep the session they did it from.
         if ((atual->Ativo && !conta.Ativo) || !hash.empty())
-            TContas::Revogar(b, conta.Id);
+            TContas::Revogar(b, conta.Id, conta.Id == AQuem.Usuario ? AQuem.Sessao : std::string());
     });
     return {{"userId", id}};
 }

@@ -161,8 +161,9 @@ private slots:
     }
 
     void projecao() {
-        TJson r = TJson::parse(FArmazem->Consultar(LerConsulta(J(
-            R"({"caminho":"tenants/t1/representados","filtros":[{"campo":"__name__","op":"==","valor":"m01"}],"campos":["n","nome","falta"]})")),
+        TJson r = TJson::parse(FArmazem->Consultar(
+            LerConsulta(J(
+                R"({"caminho":"tenants/t1/representados","filtros":[{"campo":"__name__","op":"==","valor":"m01"}],"campos":["n","nome","falta"]})")),
             true));
         QCOMPARE(QString::fromStdString(r["docs"][0]["dados"].dump()),
                  QString(R"({"nome":"maria","n":35})"));

@@ -45,7 +45,8 @@ class TTesteDefesas : public QObject {
     }
     std::string Caminho(const QString& ARelativo) { return Texto(FTenant.Caminho(ARelativo)); }
     TRespostaTeste Consultar(TJson AConsulta, const QString& ALogin) {
-        AConsulta["caminho"] = Caminho(QString::fromStdString(AConsulta.value("caminho", std::string("representados"))));
+        AConsulta["caminho"] = Caminho(
+            QString::fromStdString(AConsulta.value("caminho", std::string("representados"))));
         return FServidor.Post("/v1/store/query", AConsulta, Acesso(ALogin));
     }
     TRespostaTeste Ler(const TJson& ACaminhos, const QString& ALogin = "admin") {
@@ -95,7 +96,8 @@ private slots:
         // The program's own fields are indexed from the first write.
         QVERIFY(antes.dump().find("=representadoId") != std::string::npos);
 
-        const TJson cidade = {{"filtros", {{{"campo", "cidade"}, {"op", "=="}, {"valor", "Natal"}}}}};
+        const TJson cidade = {
+            {"filtros", {{{"campo", "cidade"}, {"op", "=="}, {"valor", "Natal"}}}}};
         TRespostaTeste r = Consultar(cidade, "consulta");
         QCOMPARE(r.Status, 400);
         QCOMPARE(Codigo(r), std::string("failed-precondition"));
@@ -211,12 +213,13 @@ private slots:
     void leituraRepetida() {
         const std::string grande = Caminho("representados/grande");
         TJson dados = {{"texto", std::string(5 << 20, 'x')}};
-        QCOMPARE(FServidor
-                     .Post("/v1/store/commit",
-                           {{"escritas", {{{"tipo", "set"}, {"caminho", grande}, {"dados", dados}}}}},
-                           Acesso("admin"))
-                     .Status,
-                 200);
+        QCOMPARE(
+            FServidor
+                .Post("/v1/store/commit",
+                      {{"escritas", {{{"tipo", "set"}, {"caminho", grande}, {"dados", dados}}}}},
+                      Acesso("admin"))
+                .Status,
+            200);
         TRespostaTeste r = Ler(TJson(std::vector<std::string>(5000, grande)));
         QCOMPARE(r.Status, 413);
         QCOMPARE(Codigo(r), std::string("resource-exhausted"));
@@ -260,17 +263,35 @@ private slots:
         const std::string acesso = entrada["acesso"];
         TJson pedido = {{"userId", Texto(u.Id)}};
         pedido[Texto(campo)] = campo == "password" ? "senhaNova2025" : "Nome Novo";
-        TRespostaTeste r = FServidor.Post("/v1/fn/updateTenantInternalUser", {{"data", pedido}},
-                                          Acesso("admin"));
+        TRespostaTeste r =
+            FServidor.Post("/v1/fn/updateTenantInternalUser", {{"data", pedido}}, Acesso("admin"));
         QCOMPARE(r.Status, 200);
         const int esperado = encerra ? 401 : 200;
-        QCOMPARE(FServidor
-                     .Post("/v1/store/get", {{"caminhos", {Caminho("representados/m1")}}}, acesso)
-                     .Status,
-                 esperado);
+        QCOMPARE(
+            FServidor.Post("/v1/store/get", {{"caminhos", {Caminho("representados/m1")}}}, acesso)
+                .Status,
+            esperado);
         QCOMPARE(FServidor.Post("/auth/renovar", {{"sessao", entrada["sessao"]}}).Status, esperado);
         if (encerra)
             FServidor.Entrar(FTenant.Codigo, u.Login, "senhaNova2025");
+    }
+
+    // Users who set their own new password keep the session they did it from, not the others.
+    void propriaSenha() {
+        const auto& u = FTenant.Usuario("admin");
+        const std::string atual = Acesso("admin");
+        TJson outra = FServidor.Entrar(FTenant.Codigo, u.Login, u.Senha);
+        TRespostaTeste r = FServidor.Post(
+            "/v1/fn/updateTenantInternalUser",
+            {{"data", {{"userId", Texto(u.Id)}, {"password", Texto(u.Senha)}}}}, atual);
+        QCOMPARE(r.Status, 200);
+        ConferirAtendido();
+        QCOMPARE(FServidor
+                     .Post("/v1/store/get", {{"caminhos", {Caminho("representados/m1")}}},
+                           outra["acesso"])
+                     .Status,
+                 401);
+        QCOMPARE(FServidor.Post("/auth/renovar", {{"sessao", outra["sessao"]}}).Status, 401);
     }
 
     // The debit exception updates an existing member; it never creates one.
@@ -290,10 +311,11 @@ private slots:
         const TJson antes = Documento(Caminho("representados/m2"));
         TJson escritas = TJson::array();
         for (const QString& c : caminhos)
-            escritas.push_back({{"tipo", "set"},
-                                {"merge", true},
-                                {"caminho", Caminho(c)},
-                                {"dados", {{"debitoAtual", 12.5}, {"statusFinanceiro", "devendo"}}}});
+            escritas.push_back(
+                {{"tipo", "set"},
+                 {"merge", true},
+                 {"caminho", Caminho(c)},
+                 {"dados", {{"debitoAtual", 12.5}, {"statusFinanceiro", "devendo"}}}});
         TRespostaTeste r =
             FServidor.Post("/v1/store/commit", {{"escritas", escritas}}, Acesso("caixa"));
         QCOMPARE(r.Status, status);
@@ -332,8 +354,8 @@ private slots:
                         {"username", Texto(login)},
                         {"perfil", "operador"},
                         {"password", "senhaBoa2025"}};
-        TRespostaTeste r = FServidor.Post("/v1/fn/createTenantInternalUser", {{"data", pedido}},
-                                          Acesso("admin"));
+        TRespostaTeste r =
+            FServidor.Post("/v1/fn/createTenantInternalUser", {{"data", pedido}}, Acesso("admin"));
         QCOMPARE(r.Status, status);
         if (status == 409)
             QCOMPARE(r.Json["error"]["message"], TJson("Este login já está em uso."));

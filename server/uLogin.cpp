@@ -99,7 +99,7 @@ std::string ChaveDeLogin(const std::string& ALogin) {
                                 .normalized(QString::NormalizationForm_KD);
     QString chave;
     for (uint c : dobrado.toUcs4()) {
-        if (Invisivel(c) || QChar::isSpace(c))
+        if (Invisivel(c))
             continue;
         const char32_t latino = Semelhantes().value(c, c);
         chave += QString::fromUcs4(&latino, 1);

@@ -546,6 +546,7 @@ std::string TArmazem::LerDocumentos(const std::vector<TCaminho>& ACaminhos) {
         std::string Dados, Carimbo;
     };
     std::map<std::string, TLido> lidos;
+    std::size_t tamanho = 0;
     Ler([&](TBanco& b) {
         TComando c(b, "SELECT dados, carimbo FROM documentos WHERE caminho = ?");
         for (const auto& caminho : ACaminhos) {
@@ -553,12 +554,17 @@ std::string TArmazem::LerDocumentos(const std::vector<TCaminho>& ACaminhos) {
             if (!novo)
                 continue;
             c.Texto(1, caminho.Texto);
-            if (c.Passo())
+            if (c.Passo()) {
                 it->second = {true, c.Texto(0), c.Texto(1)};
+                // Even the different documents alone may be too much to hold.
+                tamanho += it->second.Dados.size();
+                if (tamanho > MaxResposta)
+                    RespostaGrande();
+            }
             c.Reiniciar();
         }
     });
-    std::size_t tamanho = 0;
+    tamanho = 0;
     for (const auto& caminho : ACaminhos) {
         const TLido& l = lidos.at(caminho.Texto);
         tamanho += caminho.Texto.size() + l.Dados.size() + l.Carimbo.size() + 64;

@@ -228,6 +228,21 @@ private slots:
         QCOMPARE(r.Json["docs"].size(), std::size_t(3));
         QCOMPARE(r.Json["docs"][2]["dados"], dados);
 
+        // Ten different documents of 5 MiB are past the limit too.
+        std::vector<std::string> grandes;
+        for (int i = 0; i < 10; ++i) {
+            grandes.push_back(Caminho("representados/grande" + QString::number(i)));
+            QCOMPARE(
+                FServidor
+                    .Post("/v1/store/commit",
+                          {{"escritas",
+                            {{{"tipo", "set"}, {"caminho", grandes.back()}, {"dados", dados}}}}},
+                          Acesso("admin"))
+                    .Status,
+                200);
+        }
+        QCOMPARE(Ler(TJson(grandes)).Status, 413);
+
         // 6,000 entries of two paths are two documents; 5,001 different paths are too many.
         std::vector<std::string> dois;
         for (int i = 0; i < 6000; ++i)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -179,12 +180,29 @@ void Acrescentar(std::string& AChave, const TJson& AValor) {
         double d = AValor.get<double>();
         if (d == 0)
             d = 0; // -0 sorts with 0
+        // An integer a double cannot hold: the largest double below it, then the distance
+        // (under 2^12), so that neighbouring integers neither tie nor match each other.
+        unsigned resto = 0;
+        if (!AValor.is_number_float()) {
+            const long double exato = AValor.is_number_unsigned()
+                                          ? static_cast<long double>(AValor.get<std::uint64_t>())
+                                          : static_cast<long double>(AValor.get<std::int64_t>());
+            if (static_cast<long double>(d) > exato)
+                d = std::nextafter(d, -HUGE_VAL);
+            resto = static_cast<unsigned>(exato - static_cast<long double>(d));
+        }
         std::uint64_t bits;
         std::memcpy(&bits, &d, sizeof bits);
         bits = (bits >> 63) ? ~bits : (bits | (std::uint64_t{1} << 63));
         AChave += '\x20';
         for (int k = 7; k >= 0; --k)
             AChave += static_cast<char>((bits >> (k * 8)) & 0xFF);
+        if (resto != 0) {
+            // Above every byte that may follow a number.
+            AChave += '\xFF';
+            AChave += static_cast<char>(resto >> 8);
+            AChave += static_cast<char>(resto & 0xFF);
+        }
         return;
     }
     case TJson::value_t::string:

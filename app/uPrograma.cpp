@@ -109,12 +109,15 @@ TOpcoes LerOpcoes(const QStringList& AArgumentos) {
     const QCommandLineOption ca(QStringLiteral("ca"), QString(), QStringLiteral("ARQUIVO"));
     const QCommandLineOption atualizacao(QStringLiteral("atualizacao"), QString(),
                                          QStringLiteral("URL"));
+    const QCommandLineOption caAtualizacao(QStringLiteral("ca-atualizacao"), QString(),
+                                           QStringLiteral("ARQUIVO"));
     const QCommandLineOption capturas(QStringLiteral("capturas"), QString(),
                                       QStringLiteral("PASTA"));
     const QCommandLineOption codigo(QStringLiteral("codigo"), QString(), QStringLiteral("CODIGO"));
     const QCommandLineOption usuario(QStringLiteral("usuario"), QString(),
                                      QStringLiteral("USUARIO"));
-    linha.addOptions({ajuda, versao, servidor, ca, atualizacao, capturas, codigo, usuario});
+    linha.addOptions(
+        {ajuda, versao, servidor, ca, atualizacao, caAtualizacao, capturas, codigo, usuario});
     for (const QString& argumento : AArgumentos)
         if (argumento == QLatin1String("--senha") ||
             argumento.startsWith(QLatin1String("--senha="))) {
@@ -150,6 +153,7 @@ TOpcoes LerOpcoes(const QStringList& AArgumentos) {
     opcoes.Enderecos.Servidor = linha.value(servidor);
     opcoes.Enderecos.Ca = linha.value(ca);
     opcoes.Enderecos.Atualizacao = linha.value(atualizacao);
+    opcoes.Enderecos.CaAtualizacao = linha.value(caAtualizacao);
     opcoes.Capturas = linha.value(capturas);
     opcoes.Codigo = linha.value(codigo);
     opcoes.Usuario = linha.value(usuario);
@@ -162,19 +166,22 @@ TOpcoes LerOpcoes(const QStringList& AArgumentos) {
 QString TextoDeAjuda() {
     return QStringLiteral(
         "Uso: tarvelim [--servidor URL] [--ca ARQUIVO] [--atualizacao URL]\n"
+        "              [--ca-atualizacao ARQUIVO]\n"
         "     tarvelim --capturas PASTA --codigo CODIGO --usuario USUARIO [--servidor URL]\n"
         "              [--ca ARQUIVO]   (a senha é lida da entrada padrão)\n"
         "\n"
         "  --servidor URL     endereço do servidor (https; http só em 127.0.0.1/localhost)\n"
-        "  --ca ARQUIVO       autoridade certificadora aceita além das do sistema\n"
+        "  --ca ARQUIVO       autoridade certificadora do servidor aceita além das do sistema\n"
         "  --atualizacao URL  endereço do servidor de atualização\n"
+        "  --ca-atualizacao ARQUIVO\n"
+        "                     autoridade do servidor de atualização aceita além das do sistema\n"
         "  --capturas PASTA   grava as telas em arquivos PNG nessa pasta e sai\n"
         "  --versao           mostra a versão do programa\n"
         "  --ajuda            mostra esta ajuda\n"
         "\n"
-        "Sem as opções valem as variáveis TARVELIM_SERVIDOR, TARVELIM_CA e\n"
-        "TARVELIM_ATUALIZACAO e, depois delas, a seção [servidor] do arquivo de configuração\n"
-        "(chaves endereco, ca e atualizacao).");
+        "Sem as opções valem as variáveis TARVELIM_SERVIDOR, TARVELIM_CA,\n"
+        "TARVELIM_ATUALIZACAO e TARVELIM_CA_ATUALIZACAO e, depois delas, a seção [servidor]\n"
+        "do arquivo de configuração (chaves endereco, ca, atualizacao e ca_atualizacao).");
 }
 
 TEnderecos ResolverEnderecos(const TEnderecos& ALinha, const TAmbiente& AAmbiente,
@@ -192,7 +199,14 @@ TEnderecos ResolverEnderecos(const TEnderecos& ALinha, const TAmbiente& AAmbient
     enderecos.Atualizacao =
         Primeiro({ALinha.Atualizacao, ambiente("TARVELIM_ATUALIZACAO"),
                   AConfiguracao.Ler(secao, QStringLiteral("atualizacao")), APadrao.Atualizacao});
+    enderecos.CaAtualizacao = Primeiro({ALinha.CaAtualizacao, ambiente("TARVELIM_CA_ATUALIZACAO"),
+                                        AConfiguracao.Ler(secao, QStringLiteral("ca_atualizacao")),
+                                        APadrao.CaAtualizacao});
     return enderecos;
+}
+
+void DefinirAtualizacao(const TEnderecos& AEnderecos) {
+    DefinirUrlDeAtualizacao(AEnderecos.Atualizacao, AEnderecos.CaAtualizacao);
 }
 
 bool CarregarTraducoes(const QString& APasta) {
@@ -267,8 +281,7 @@ int Executar(int argc, char** argv) {
         opcoes.Enderecos,
         [](const QString& ANome) { return qEnvironmentVariable(ANome.toLatin1().constData()); },
         TIni::DoArquivo(ArquivoDeConfiguracao()), EnderecosPadrao());
-    if (!enderecos.Atualizacao.isEmpty() || !enderecos.Ca.isEmpty())
-        DefinirUrlDeAtualizacao(enderecos.Atualizacao, enderecos.Ca);
+    DefinirAtualizacao(enderecos);
     std::shared_ptr<IZuviApi> api;
     if (!enderecos.Servidor.isEmpty())
         api = std::make_shared<TZuviApi>(enderecos.Servidor, enderecos.Ca);

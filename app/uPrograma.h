@@ -39,9 +39,10 @@ inline QString VersaoDoPrograma() {
 
 // Where the program talks to.
 struct TEnderecos {
-    QString Servidor;    // backend base URL
-    QString Ca;          // extra certificate authority file trusted for both servers
-    QString Atualizacao; // update server base URL
+    QString Servidor;      // backend base URL
+    QString Ca;            // extra certificate authority file trusted for the backend only
+    QString Atualizacao;   // update server base URL
+    QString CaAtualizacao; // extra authority for the update server (empty: the system's only)
 };
 
 // The command line.
@@ -63,11 +64,14 @@ QString TextoDeAjuda();
 using TAmbiente = std::function<QString(const QString& ANome)>;
 
 // Each address, separately: the command line, else the environment (TARVELIM_SERVIDOR,
-// TARVELIM_CA, TARVELIM_ATUALIZACAO), else the settings file (section "servidor", keys
-// "endereco", "ca", "atualizacao"), else APadrao. Values are trimmed; an empty one counts as
-// not given.
+// TARVELIM_CA, TARVELIM_ATUALIZACAO, TARVELIM_CA_ATUALIZACAO), else the settings file (section
+// "servidor", keys "endereco", "ca", "atualizacao", "ca_atualizacao"), else APadrao. Values are
+// trimmed; an empty one counts as not given.
 TEnderecos ResolverEnderecos(const TEnderecos& ALinha, const TAmbiente& AAmbiente,
                              const TIni& AConfiguracao, const TEnderecos& APadrao);
+// Hands the update server and its own authority to the update channel: an installer is run,
+// so the backend's authority (which may sign any name) is never trusted for it.
+void DefinirAtualizacao(const TEnderecos& AEnderecos);
 // What the build compiled in (TARVELIM_SERVIDOR_PADRAO; the update default lives in update/).
 TEnderecos EnderecosPadrao();
 

@@ -136,29 +136,41 @@ void ExigirLeitura(const TIdentidade& AQuem, const TCaminho& ACaminho) {
         throw ErroPermissao();
 }
 
-void ExigirEscrita(const TIdentidade& AQuem, const TCaminho& ADocumento, bool AMesclar,
+namespace {
+
+// Whether the caller may write below tenants/{T}/{colecao} by the area's own keys.
+bool EscreveNaArea(const TIdentidade& AQuem, const TCaminho& ACaminho) {
+    if (!DoTenant(AQuem, ACaminho) || ACaminho.Segmentos.size() < 3)
+        return false;
+    const std::string& colecao = ACaminho.Segmentos[2];
+    if (SoLeitura(colecao))
+        return false;
+    // The entity area has no write key: its read permission is labelled "Alterar".
+    if (colecao == "settings")
+        return AQuem.Pode("configuracoes.ler");
+    auto it = Areas().find(colecao);
+    if (it == Areas().end())
+        return false;
+    const TArea* area = AreaDe(it->second);
+    return area && !area->Alterar().empty() && AQuem.Pode(area->Alterar());
+}
+
+} // namespace
+
+bool ExigirEscrita(const TIdentidade& AQuem, const TCaminho& ADocumento, bool AMesclar,
                    const TJson& ADados) {
     if (!DoTenant(AQuem, ADocumento) || ADocumento.Segmentos.size() < 4)
         throw ErroPermissao();
-    const std::string& colecao = ADocumento.Segmentos[2];
-    if (SoLeitura(colecao))
-        throw ErroPermissao();
-    if (colecao == "settings") {
-        // The entity area has no write key: its read permission is labelled "Alterar".
-        if (AQuem.Pode("configuracoes.ler"))
-            return;
-        throw ErroPermissao();
-    }
-    auto it = Areas().find(colecao);
-    if (it == Areas().end())
-        throw ErroPermissao();
-    const TArea* area = AreaDe(it->second);
-    if (area && !area->Alterar().empty() && AQuem.Pode(area->Alterar()))
-        return;
+    if (EscreveNaArea(AQuem, ADocumento))
+        return false;
     // Whoever receives fees keeps the member's debit status current.
     if (AQuem.Pode("mensalidades.editar") && SoDebito(ADocumento, AMesclar, ADados))
-        return;
+        return true;
     throw ErroPermissao();
+}
+
+bool PodeEscrever(const TIdentidade& AQuem, const TCaminho& AColecao) {
+    return EscreveNaArea(AQuem, AColecao);
 }
 
 void ExigirObjeto(const TIdentidade& AQuem, const TCaminho& ACaminho, bool AEscrever) {

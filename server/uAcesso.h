@@ -17,6 +17,7 @@ struct TIdentidade {
     std::string Login;
     std::string Perfil;
     std::vector<std::string> Permissoes; // trimmed, lower case
+    std::string Sessao;                  // the stored form of the caller's session
 
     bool Pode(const std::string& APermissao) const;
     bool Gestao() const;
@@ -40,8 +41,12 @@ std::string Minusculas(std::string ATexto);
 
 // Each throws the permission refusal (403) when the caller may not.
 void ExigirLeitura(const TIdentidade& AQuem, const TCaminho& ACaminho);
-void ExigirEscrita(const TIdentidade& AQuem, const TCaminho& ADocumento, bool AMesclar,
+// True when only the debit exception allows the write: it may then touch an existing
+// document only (the store refuses it on a missing one).
+bool ExigirEscrita(const TIdentidade& AQuem, const TCaminho& ADocumento, bool AMesclar,
                    const TJson& ADados);
+// Whether the caller may write documents of the collection (any write key of its area).
+bool PodeEscrever(const TIdentidade& AQuem, const TCaminho& AColecao);
 // Storage objects below tenants/{T}/...
 void ExigirObjeto(const TIdentidade& AQuem, const TCaminho& ACaminho, bool AEscrever);
 

@@ -192,9 +192,20 @@ TLimite LerLimite(const TJson& ACorpo, const char* AChave) {
     return l;
 }
 
+// Refuses oversized lists before any of their entries is read.
+void LimitarListas(const TJson& ACorpo) {
+    const std::pair<const char*, std::size_t> limites[] = {
+        {"filtros", MaxFiltros}, {"ordem", MaxOrdem}, {"campos", MaxCampos}};
+    for (const auto& [chave, maximo] : limites)
+        if (Lista(ACorpo, chave).size() > maximo)
+            throw ErroArgumento(std::string("A consulta passa de ") + std::to_string(maximo) +
+                                " itens em \"" + chave + "\".");
+}
+
 } // namespace
 
 TConsultaDoc LerConsulta(const TJson& ACorpo) {
+    LimitarListas(ACorpo);
     TConsultaDoc c{LerCaminhoColecao(Texto(ACorpo, "caminho", "uma consulta")),
                    {},
                    {},
@@ -362,6 +373,31 @@ std::vector<std::string> CamposIndexados(TBanco& ABanco, const std::string& ACol
     return r;
 }
 
+// The fields the program queries, per collection below a tenant ("=": value, "*": element).
+// They are indexed from a collection's first write; other fields only on demand.
+const std::vector<std::string>& IndicesDoPrograma(const std::string& AColecao) {
+    static const std::map<std::string, std::vector<std::string>> fixos = {
+        {"mensalidades", {"=representadoId", "=status"}},
+        {"movimentos_caixa", {"=representadoId", "=tipo", "=data", "=categoria"}},
+        {"recebimentos", {"=mensalidadeId", "=representadoId", "=referencia"}},
+        {"search_index_representados", {"=nomeBusca", "=cpfDigits", "*nomeParts"}},
+        {"documentos_emitidos", {"=representadoId", "=documentType"}},
+    };
+    static const std::vector<std::string> nenhum;
+    // "tenants/{T}/{colecao}"
+    std::size_t a = AColecao.find('/'), b = a == std::string::npos ? a : AColecao.find('/', a + 1);
+    if (AColecao.compare(0, a, "tenants") != 0 || b == std::string::npos ||
+        AColecao.find('/', b + 1) != std::string::npos)
+        return nenhum;
+    auto it = fixos.find(AColecao.substr(b + 1));
+    return it == fixos.end() ? nenhum : it->second;
+}
+
+bool DoPrograma(const std::string& AColecao, const std::string& ACampo) {
+    const auto& fixos = IndicesDoPrograma(AColecao);
+    return std::find(fixos.begin(), fixos.end(), ACampo) != fixos.end();
+}
+
 void IndexarCampo(TBanco& ABanco, const std::string& AColecao, const std::string& AId,
                   const TJson& ADados, const std::string& ACampo) {
     const std::string nome = ACampo.substr(1);
@@ -400,30 +436,70 @@ void Indexar(TBanco& ABanco, const std::string& AColecao, const std::string& AId
 
 } // namespace
 
-void TArmazem::GarantirIndices(const std::string& AColecao,
-                               const std::vector<std::string>& ACampos) {
-    Escrever([&](TBanco& b) {
-        auto existentes = CamposIndexados(b, AColecao);
-        std::set<std::string> ja(existentes.begin(), existentes.end());
-        std::vector<std::string> novos;
-        for (const auto& c : ACampos)
-            if (ja.insert(c).second)
-                novos.push_back(c);
-        if (novos.empty())
-            return;
+namespace {
+
+// Inside a write transaction: adds the missing index fields and indexes the collection's
+// documents for them. Returns every index field of the collection.
+std::vector<std::string> GarantirIndices(TBanco& ABanco, const std::string& AColecao,
+                                         const std::vector<std::string>& ACampos) {
+    auto existentes = CamposIndexados(ABanco, AColecao);
+    std::set<std::string> ja(existentes.begin(), existentes.end());
+    std::vector<std::string> novos;
+    for (const auto& c : ACampos)
+        if (ja.insert(c).second)
+            novos.push_back(c);
+    if (novos.empty())
+        return existentes;
+    for (const auto& c : novos)
+        TComando(ABanco, "INSERT INTO indices(colecao, campo) VALUES(?, ?)")
+            .Texto(1, AColecao)
+            .Texto(2, c)
+            .Executar();
+    TComando docs(ABanco, "SELECT id, dados FROM documentos WHERE colecao = ?");
+    docs.Texto(1, AColecao);
+    while (docs.Passo()) {
+        std::string id = docs.Texto(0);
+        TJson dados = TJson::parse(docs.Texto(1));
         for (const auto& c : novos)
-            TComando(b, "INSERT INTO indices(colecao, campo) VALUES(?, ?)")
-                .Texto(1, AColecao)
-                .Texto(2, c)
-                .Executar();
-        TComando docs(b, "SELECT id, dados FROM documentos WHERE colecao = ?");
-        docs.Texto(1, AColecao);
-        while (docs.Passo()) {
-            std::string id = docs.Texto(0);
-            TJson dados = TJson::parse(docs.Texto(1));
-            for (const auto& c : novos)
-                IndexarCampo(b, AColecao, id, dados, c);
+            IndexarCampo(ABanco, AColecao, id, dados, c);
+    }
+    existentes.insert(existentes.end(), novos.begin(), novos.end());
+    return existentes;
+}
+
+// Fields outside the program's indexes get one only for a caller who may write the
+// collection, and at most MaxIndicesExtras per collection.
+void AutorizarIndices(TBanco& ABanco, const std::string& AColecao,
+                      const std::vector<std::string>& ACampos, bool AIndexar) {
+    auto existentes = CamposIndexados(ABanco, AColecao);
+    std::set<std::string> ja(existentes.begin(), existentes.end());
+    std::size_t extras = 0;
+    for (const auto& c : existentes)
+        extras += DoPrograma(AColecao, c) ? 0 : 1;
+    for (const auto& c : ACampos) {
+        if (!ja.insert(c).second)
+            continue;
+        if (!AIndexar)
+            throw ErroPrecondicao("A consulta usa um campo sem índice: " + c.substr(1) + ".");
+        if (++extras > MaxIndicesExtras)
+            throw ErroPrecondicao("A coleção já tem índices demais para consultar o campo " +
+                                  c.substr(1) + ".");
+    }
+}
+
+} // namespace
+
+void TArmazem::PrepararIndices() {
+    Escrever([](TBanco& b) {
+        std::vector<std::string> colecoes;
+        {
+            TComando c(b, "SELECT DISTINCT colecao FROM documentos");
+            while (c.Passo())
+                colecoes.push_back(c.Texto(0));
         }
+        for (const auto& colecao : colecoes)
+            if (!IndicesDoPrograma(colecao).empty())
+                GarantirIndices(b, colecao, IndicesDoPrograma(colecao));
     });
 }
 
@@ -454,24 +530,60 @@ std::optional<TJson> TArmazem::Documento(TBanco& ABanco, const std::string& ACam
     return TJson::parse(c.Texto(0));
 }
 
+namespace {
+
+[[noreturn]] void RespostaGrande() {
+    throw ErroGrande("A resposta passa de " + std::to_string(MaxResposta >> 20) +
+                     " MiB. Peça menos documentos de cada vez.");
+}
+
+} // namespace
+
 std::string TArmazem::LerDocumentos(const std::vector<TCaminho>& ACaminhos) {
-    std::string saida = "{\"docs\":[";
+    // A path asked for again is read once; its entry still counts toward the answer's size.
+    struct TLido {
+        bool Existe = false;
+        std::string Dados, Carimbo;
+    };
+    std::map<std::string, TLido> lidos;
+    std::size_t tamanho = 0;
     Ler([&](TBanco& b) {
-        bool primeiro = true;
+        TComando c(b, "SELECT dados, carimbo FROM documentos WHERE caminho = ?");
         for (const auto& caminho : ACaminhos) {
-            if (!primeiro)
-                saida += ',';
-            primeiro = false;
-            TComando c(b, "SELECT dados, carimbo FROM documentos WHERE caminho = ?");
+            auto [it, novo] = lidos.try_emplace(caminho.Texto);
+            if (!novo)
+                continue;
             c.Texto(1, caminho.Texto);
             if (c.Passo()) {
-                std::string dados = c.Texto(0), carimbo = c.Texto(1);
-                EntradaDoc(saida, caminho.Texto, &dados, &carimbo);
-            } else {
-                EntradaDoc(saida, caminho.Texto, nullptr, nullptr);
+                it->second = {true, c.Texto(0), c.Texto(1)};
+                // Even the different documents alone may be too much to hold.
+                tamanho += it->second.Dados.size();
+                if (tamanho > MaxResposta)
+                    RespostaGrande();
             }
+            c.Reiniciar();
         }
     });
+    tamanho = 0;
+    for (const auto& caminho : ACaminhos) {
+        const TLido& l = lidos.at(caminho.Texto);
+        tamanho += caminho.Texto.size() + l.Dados.size() + l.Carimbo.size() + 64;
+        if (tamanho > MaxResposta)
+            RespostaGrande();
+    }
+    std::string saida = "{\"docs\":[";
+    saida.reserve(tamanho + 16);
+    bool primeiro = true;
+    for (const auto& caminho : ACaminhos) {
+        if (!primeiro)
+            saida += ',';
+        primeiro = false;
+        const TLido& l = lidos.at(caminho.Texto);
+        if (l.Existe)
+            EntradaDoc(saida, caminho.Texto, &l.Dados, &l.Carimbo);
+        else
+            EntradaDoc(saida, caminho.Texto, nullptr, nullptr);
+    }
     saida += "]}";
     return saida;
 }
@@ -703,33 +815,41 @@ void LerResposta(TBanco& ABanco, const TConsultaDoc& AConsulta, const TSql& ASql
             ASaida += ',';
         primeiro = false;
         EntradaDoc(ASaida, caminho, &dados, &carimbo);
+        if (ASaida.size() > MaxResposta)
+            RespostaGrande();
     }
 }
 
 } // namespace
 
-std::string TArmazem::Consultar(const TConsultaDoc& AConsulta) {
+std::string TArmazem::Consultar(const TConsultaDoc& AConsulta, bool AIndexar) {
     const std::string& colecao = AConsulta.Colecao.Texto;
-    const std::vector<std::string> campos = CamposDaConsulta(AConsulta);
+    // The program's own fields are indexed from every collection's first write.
+    std::vector<std::string> campos = CamposDaConsulta(AConsulta);
+    std::erase_if(campos, [&](const std::string& c) { return DoPrograma(colecao, c); });
 
     std::string saida;
-    // A field queried for the first time gets its index, then the query runs again.
-    for (int tentativa = 0; tentativa < 3; ++tentativa) {
-        bool faltou = false;
+    auto responder = [&](TBanco& b) {
         saida = "{\"docs\":[";
-        Ler([&](TBanco& b) {
-            faltou = !Indexados(b, colecao, campos);
-            if (faltou)
-                return;
-            const TFiltrosDaConsulta filtros(AConsulta);
-            const TFiltro* guia = FiltroGuia(b, AConsulta, filtros.Indexados);
-            LerResposta(b, AConsulta, SqlDaConsulta(AConsulta, filtros, guia), saida);
-        });
+        const TFiltrosDaConsulta filtros(AConsulta);
+        const TFiltro* guia = FiltroGuia(b, AConsulta, filtros.Indexados);
+        LerResposta(b, AConsulta, SqlDaConsulta(AConsulta, filtros, guia), saida);
+        saida += "]}";
+    };
+    bool faltou = false;
+    Ler([&](TBanco& b) {
+        faltou = !Indexados(b, colecao, campos);
         if (!faltou)
-            break;
-        GarantirIndices(colecao, campos);
+            responder(b);
+    });
+    if (faltou) {
+        // New indexes and the answer in one transaction: a query that fails leaves none.
+        Escrever([&](TBanco& b) {
+            AutorizarIndices(b, colecao, campos, AIndexar);
+            GarantirIndices(b, colecao, campos);
+            responder(b);
+        });
     }
-    saida += "]}";
     return saida;
 }
 
@@ -764,7 +884,10 @@ void TArmazem::Aplicar(TBanco& ABanco, const TLoteDoc& ALote, std::int64_t AAgor
     auto camposDe = [&](const std::string& AColecao) -> const std::vector<std::string>& {
         auto it = indexados.find(AColecao);
         if (it == indexados.end())
-            it = indexados.emplace(AColecao, CamposIndexados(ABanco, AColecao)).first;
+            it = indexados
+                     .emplace(AColecao,
+                              GarantirIndices(ABanco, AColecao, IndicesDoPrograma(AColecao)))
+                     .first;
         return it->second;
     };
 
@@ -789,6 +912,8 @@ void TArmazem::Aplicar(TBanco& ABanco, const TLoteDoc& ALote, std::int64_t AAgor
             atual = Documento(ABanco, e.Caminho.Texto);
             if (!atual && e.Tipo == TEscritaDoc::Alterar)
                 throw ErroNaoEncontrado("Documento não encontrado: " + e.Caminho.Texto);
+            if (!atual && e.SoExistente)
+                throw ErroPermissao();
             novo = atual ? *atual : TJson::object();
             for (auto it = e.Dados.begin(); it != e.Dados.end(); ++it) {
                 if (Marcador(it.value()) == TMarcador::Remover) {

@@ -19,7 +19,8 @@ struct TEscritaDoc {
     enum TTipo { Substituir, Mesclar, Alterar, Excluir };
     TTipo Tipo;
     TCaminho Caminho;
-    TJson Dados; // an object; null for Excluir
+    TJson Dados;              // an object; null for Excluir
+    bool SoExistente = false; // a merge that may not create the document (403 when missing)
 };
 
 struct TVerificacao {
@@ -57,6 +58,14 @@ struct TConsultaDoc {
 // Most writes and preconditions a batch may carry, and most paths of one read.
 constexpr std::size_t MaxEscritas = 5000;
 constexpr std::size_t MaxLeituras = 5000;
+// Most filters, order fields and projected fields of one query (the program sends a few).
+constexpr std::size_t MaxFiltros = 32;
+constexpr std::size_t MaxOrdem = 8;
+constexpr std::size_t MaxCampos = 256;
+// Most indexes a collection gets on demand beside the program's own.
+constexpr std::size_t MaxIndicesExtras = 16;
+// Most bytes of one read's answer (the client gives up at 64 MiB).
+constexpr std::size_t MaxResposta = 48u << 20;
 
 // Request shapes to validated batches and queries (400 with a clear message otherwise).
 TLoteDoc LerLote(const TJson& ACorpo);
@@ -78,7 +87,11 @@ public:
 
     // {"docs":[...]} for the paths, in order.
     std::string LerDocumentos(const std::vector<TCaminho>& ACaminhos);
-    std::string Consultar(const TConsultaDoc& AConsulta);
+    // AIndexar: whether a field outside the program's indexes may get one now (a caller who
+    // may write the collection); without it such a query is refused (400).
+    std::string Consultar(const TConsultaDoc& AConsulta, bool AIndexar);
+    // Builds the program's indexes missing from collections written before they were known.
+    void PrepararIndices();
     void Gravar(const TLoteDoc& ALote);
 
     // Inside a write transaction: checks the preconditions (409 "aborted"), then applies the
@@ -111,8 +124,6 @@ public:
     void Esvaziar();
 
 private:
-    void GarantirIndices(const std::string& AColecao, const std::vector<std::string>& ACampos);
-
     TConexoes FConexoes;
     std::mutex FEscrita;
 };

@@ -2,13 +2,16 @@
 #include "backend/uCodigosErro.h"
 
 #include "server/uErros.h"
+#include "server/uLogin.h"
 #include "server/uRelogio.h"
 
 #include <QList>
 #include <QString>
 
+#include <cstdio>
 #include <semaphore>
 #include <sodium.h>
+#include <tuple>
 
 namespace zuvi {
 
@@ -147,7 +150,7 @@ std::string TContas::GerarSenha() {
 void TContas::Gravar(TBanco& ABanco, const TConta& AConta, std::int64_t AAgora) {
     {
         TComando c(ABanco, "SELECT id FROM usuarios WHERE tenant = ? AND login_busca = ?");
-        c.Texto(1, AConta.Tenant).Texto(2, Minusculas(AConta.Login));
+        c.Texto(1, AConta.Tenant).Texto(2, ChaveDeLogin(AConta.Login));
         if (c.Passo() && c.Texto(0) != AConta.Id)
             throw ErroExistente("Este login já está em uso.");
     }
@@ -161,7 +164,7 @@ void TContas::Gravar(TBanco& ABanco, const TConta& AConta, std::int64_t AAgora) 
     c.Texto(1, AConta.Id)
         .Texto(2, AConta.Tenant)
         .Texto(3, AConta.Login)
-        .Texto(4, Minusculas(AConta.Login))
+        .Texto(4, ChaveDeLogin(AConta.Login))
         .Texto(5, AConta.Nome)
         .Texto(6, AConta.Perfil)
         .Inteiro(8, AConta.Ativo ? 1 : 0)
@@ -197,14 +200,45 @@ std::optional<TConta> TContas::PorId(TBanco& ABanco, const std::string& AId) {
 std::optional<TConta> TContas::PorLogin(TBanco& ABanco, const std::string& ATenant,
                                         const std::string& ALogin) {
     TComando c(ABanco, std::string(KColunas) + " WHERE tenant = ? AND login_busca = ?");
-    c.Texto(1, ATenant).Texto(2, Minusculas(ALogin));
+    c.Texto(1, ATenant).Texto(2, ChaveDeLogin(ALogin));
     if (!c.Passo())
         return std::nullopt;
     return LerConta(c);
 }
 
-void TContas::Revogar(TBanco& ABanco, const std::string& AUsuario) {
-    TComando(ABanco, "DELETE FROM fichas WHERE usuario = ?").Texto(1, AUsuario).Executar();
+void TContas::AtualizarChaves(TBanco& ABanco) {
+    std::vector<std::tuple<std::string, std::string, std::string>> mudar;
+    {
+        TComando c(ABanco, "SELECT id, tenant, login, login_busca FROM usuarios");
+        while (c.Passo())
+            if (ChaveDeLogin(c.Texto(2)) != c.Texto(3))
+                mudar.emplace_back(c.Texto(0), c.Texto(1), ChaveDeLogin(c.Texto(2)));
+    }
+    for (const auto& [id, tenant, chave] : mudar) {
+        TComando outro(ABanco, "SELECT 1 FROM usuarios WHERE tenant = ? AND login_busca = ?");
+        outro.Texto(1, tenant).Texto(2, chave);
+        if (outro.Passo()) {
+            // Two logins that already look alike: the older one keeps the name.
+            std::fprintf(stderr,
+                         "zuvi-local: o login do usuário %s se parece com outro da "
+                         "entidade e só entra com a forma exata.\n",
+                         id.c_str());
+            continue;
+        }
+        TComando(ABanco, "UPDATE usuarios SET login_busca = ? WHERE id = ?")
+            .Texto(1, chave)
+            .Texto(2, id)
+            .Executar();
+    }
+}
+
+void TContas::Revogar(TBanco& ABanco, const std::string& AUsuario,
+                      const std::string& AExcetoSessao) {
+    TComando(ABanco, "DELETE FROM fichas WHERE usuario = ? AND NOT (hash IS ? OR sessao IS ?)")
+        .Texto(1, AUsuario)
+        .Texto(2, AExcetoSessao)
+        .Texto(3, AExcetoSessao)
+        .Executar();
 }
 
 std::string TContas::Emitir(TBanco& ABanco, const std::string& ATipo, const std::string& AUsuario,
@@ -272,7 +306,7 @@ void TContas::EsquecerFalhas() {
 
 TJson TContas::Autenticar(const std::string& ACodigo, const std::string& ALogin,
                           const std::string& ASenha, const std::string& AEndereco) {
-    const std::string chave = Minusculas(ACodigo) + '\n' + Minusculas(ALogin);
+    const std::string chave = Minusculas(ACodigo) + '\n' + ChaveDeLogin(ALogin);
     const std::string daOrigem = "endereco\n" + AEndereco;
     Reservar(chave, KFalhasPorLogin);
     try {
@@ -397,15 +431,18 @@ TIdentidade TContas::Identificar(const std::string& AAutorizacao) {
         throw ErroAutenticacao("Entre para continuar.");
     std::string ficha = AAutorizacao.substr(prefixo.size());
     std::optional<TConta> conta;
+    std::string sessao;
     FArmazem.Ler([&](TBanco& b) {
         auto f = Buscar(b, HashFicha(ficha), "acesso");
-        if (f)
+        if (f) {
             conta = PorId(b, f->Usuario);
+            sessao = f->Sessao;
+        }
     });
     if (!conta || !conta->Ativo)
         throw ErroAutenticacao();
-    return TIdentidade{conta->Tenant, conta->Id, conta->Login, conta->Perfil,
-                       conta->PermissoesEfetivas()};
+    return TIdentidade{
+        conta->Tenant, conta->Id, conta->Login, conta->Perfil, conta->PermissoesEfetivas(), sessao};
 }
 
 void TContas::ExpirarAcessos() {

@@ -55,8 +55,12 @@ public:
     static std::optional<TConta> PorId(TBanco& ABanco, const std::string& AId);
     static std::optional<TConta> PorLogin(TBanco& ABanco, const std::string& ATenant,
                                           const std::string& ALogin);
-    // Ends every session and access token of the user.
-    static void Revogar(TBanco& ABanco, const std::string& AUsuario);
+    // Compares logins in the current look-alike form (databases written before it).
+    static void AtualizarChaves(TBanco& ABanco);
+    // Ends every session and access token of the user but those of AExcetoSessao (the stored
+    // form of a session; empty: none is kept).
+    static void Revogar(TBanco& ABanco, const std::string& AUsuario,
+                        const std::string& AExcetoSessao = {});
 
     // The login function: the result object with the one-time login token. Failures are
     // counted per login and per client address (AEndereco); checks in progress count too, so

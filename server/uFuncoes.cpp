@@ -2,6 +2,7 @@
 #include "backend/uCodigosErro.h"
 
 #include "server/uErros.h"
+#include "server/uLogin.h"
 #include "server/uRelogio.h"
 
 #include <QString>
@@ -93,15 +94,6 @@ void ValidarNome(const std::string& ANome) {
         throw ErroArgumento("Informe o nome completo do usuário.");
 }
 
-void ValidarLogin(const std::string& ALogin) {
-    QString l = QString::fromStdString(ALogin);
-    bool espaco = false;
-    for (QChar c : l)
-        espaco = espaco || c.isSpace();
-    if (l.size() < 3 || espaco)
-        throw ErroArgumento("O login precisa de 3 caracteres ou mais, sem espaço.");
-}
-
 } // namespace
 
 std::string EnderecoDeObjeto(const std::string& ABase, const std::string& AChave) {
@@ -177,12 +169,11 @@ TJson TFuncoes::CriarUsuario(const TIdentidade& AQuem, const TJson& ADados) {
     conta.Id = AleatorioHex(10);
     conta.Tenant = AQuem.Tenant;
     conta.Nome = Aparado(TextoExigido(ADados, "nome"));
-    conta.Login = Aparado(TextoExigido(ADados, "username"));
+    conta.Login = LoginValidado(TextoExigido(ADados, "username"));
     conta.Perfil = Minusculas(Aparado(TextoOpcional(ADados, "perfil").value_or("operador")));
     conta.Permissoes = Permissoes(ADados);
     conta.Ativo = LogicoOpcional(ADados, "ativo").value_or(true);
     ValidarNome(conta.Nome);
-    ValidarLogin(conta.Login);
     if (!PerfilConhecido(conta.Perfil))
         throw ErroArgumento("Perfil desconhecido: " + conta.Perfil);
     auto senha = TextoOpcional(ADados, "password");
@@ -208,7 +199,7 @@ TJson TFuncoes::AlterarUsuario(const TIdentidade& AQuem, const TJson& ADados) {
     if (nome)
         ValidarNome(Aparado(*nome));
     if (login)
-        ValidarLogin(Aparado(*login));
+        login = LoginValidado(*login);
     if (senha && !senha->empty() && !TContas::SenhaAceita(*senha))
         throw ErroArgumento(KSenha);
     // The slow hash runs outside the write lock.
@@ -226,7 +217,7 @@ TJson TFuncoes::AlterarUsuario(const TIdentidade& AQuem, const TJson& ADados) {
         if (nome)
             conta.Nome = Aparado(*nome);
         if (login)
-            conta.Login = Aparado(*login);
+            conta.Login = *login;
         if (perfil) {
             std::string p = Minusculas(Aparado(*perfil));
             if (p != Minusculas(atual->Perfil)) {
@@ -246,8 +237,10 @@ TJson TFuncoes::AlterarUsuario(const TIdentidade& AQuem, const TJson& ADados) {
         if (conta.Id == AQuem.Usuario && (!conta.Ativo || !DaGestao(conta.Perfil)))
             throw ErroPrecondicao(KSiMesmo);
         TContas::Gravar(b, conta, AgoraMs());
-        if (atual->Ativo && !conta.Ativo)
-            TContas::Revogar(b, conta.Id);
+        // A new password, like a block, ends every session opened with the old one; users who
+        // change their own keep the session they did it from.
+        if ((atual->Ativo && !conta.Ativo) || !hash.empty())
+            TContas::Revogar(b, conta.Id, conta.Id == AQuem.Usuario ? AQuem.Sessao : std::string());
     });
     return {{"userId", id}};
 }

@@ -10,6 +10,7 @@
 #include "server/uDemoCarga.h"
 #include "server/uErros.h"
 #include "server/uLinhaDeComando.h"
+#include "server/uLogin.h"
 #include "server/uRelogio.h"
 #include "server/uServidor.h"
 
@@ -180,7 +181,7 @@ std::string SenhaDaEntrada(bool& AGerada) {
 int Usuario(const TArgs& A) {
     auto armazem = AbrirArmazem(A.Exigir("dados"));
     TConta c;
-    c.Login = A.Exigir("login");
+    c.Login = LoginValidado(A.Exigir("login"));
     c.Nome = A.Ou("nome", c.Login);
     c.Perfil = Minusculas(A.Exigir("perfil"));
     if (!PerfilConhecido(c.Perfil) && c.Perfil != "owner")
@@ -280,6 +281,12 @@ int Serve(const TArgs& A) {
     int fd = ::open(trava.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
         throw std::runtime_error("outro servidor já usa a pasta " + cfg.Pasta);
+    try {
+        armazem->PrepararIndices();
+        armazem->Escrever([](TBanco& b) { TContas::AtualizarChaves(b); });
+    } catch (const EBanco& e) {
+        throw std::runtime_error(ArquivoBanco(cfg.Pasta) + ": " + e.what());
+    }
 
     std::string pastaDados = A.Ou("dados-publicos", PastaDosDadosPublicos());
     std::shared_ptr<const TDadosPublicos> dados;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <thread>
@@ -64,6 +65,29 @@ const std::string& TextoDe(const TJson& ACorpo, const char* AChave) {
     if (it == ACorpo.end() || !it->is_string())
         throw ErroArgumento(std::string("\"") + AChave + "\" precisa ser um texto.");
     return it->get_ref<const std::string&>();
+}
+
+// The paths of a read, each checked once: a repeated path counts once toward the limit.
+std::vector<TCaminho> CaminhosDaLeitura(const TIdentidade& AQuem, const TJson& ALista) {
+    std::map<std::string, TCaminho> validos;
+    std::vector<TCaminho> caminhos;
+    caminhos.reserve(ALista.size());
+    for (const auto& c : ALista) {
+        if (!c.is_string())
+            throw ErroArgumento("\"caminhos\" precisa ser uma lista de textos.");
+        const std::string& texto = c.get_ref<const std::string&>();
+        auto it = validos.find(texto);
+        if (it == validos.end()) {
+            if (validos.size() == MaxLeituras)
+                throw ErroArgumento("A leitura passa de " + std::to_string(MaxLeituras) +
+                                    " documentos.");
+            TCaminho caminho = LerCaminhoDocumento(texto);
+            ExigirLeitura(AQuem, caminho);
+            it = validos.emplace(texto, std::move(caminho)).first;
+        }
+        caminhos.push_back(it->second);
+    }
+    return caminhos;
 }
 
 const TJson& ObjetoDe(const TJson& ACorpo, const char* AChave) {
@@ -384,17 +408,7 @@ void TServidor::Rotas() {
             auto it = corpo.find("caminhos");
             if (it == corpo.end() || !it->is_array())
                 throw ErroArgumento("\"caminhos\" precisa ser uma lista de textos.");
-            if (it->size() > MaxLeituras)
-                throw ErroArgumento("A leitura passa de " + std::to_string(MaxLeituras) +
-                                    " documentos.");
-            std::vector<TCaminho> caminhos;
-            for (const auto& c : *it) {
-                if (!c.is_string())
-                    throw ErroArgumento("\"caminhos\" precisa ser uma lista de textos.");
-                caminhos.push_back(LerCaminhoDocumento(c.get<std::string>()));
-                ExigirLeitura(quem, caminhos.back());
-            }
-            return FArmazem.LerDocumentos(caminhos);
+            return FArmazem.LerDocumentos(CaminhosDaLeitura(quem, *it));
         });
     });
     Rota("POST", "/v1/store/query", [this](const Request& req, Response& res) {
@@ -404,7 +418,7 @@ void TServidor::Rotas() {
             TIdentidade quem = FContas.Identificar(req.Cabecalho("Authorization"));
             TConsultaDoc consulta = LerConsulta(LerCorpo(req.Corpo));
             ExigirLeitura(quem, consulta.Colecao);
-            return FArmazem.Consultar(consulta);
+            return FArmazem.Consultar(consulta, PodeEscrever(quem, consulta.Colecao));
         });
     });
     Rota("POST", "/v1/store/commit", [this](const Request& req, Response& res) {
@@ -413,8 +427,9 @@ void TServidor::Rotas() {
         Tratar(res, [&] {
             TIdentidade quem = FContas.Identificar(req.Cabecalho("Authorization"));
             TLoteDoc lote = LerLote(LerCorpo(req.Corpo));
-            for (const auto& e : lote.Escritas)
-                ExigirEscrita(quem, e.Caminho, e.Tipo == TEscritaDoc::Mesclar, e.Dados);
+            for (auto& e : lote.Escritas)
+                e.SoExistente =
+                    ExigirEscrita(quem, e.Caminho, e.Tipo == TEscritaDoc::Mesclar, e.Dados);
             for (const auto& v : lote.Verificacoes)
                 ExigirLeitura(quem, v.Caminho);
             if (FConfig.Testes)
@@ -583,6 +598,23 @@ void TServidor::RotasDeTeste() {
             FExternas.clear();
             FRegistro.clear();
             return std::string("{}");
+        });
+    });
+    // The index fields of a tenant's collections: [{"colecao", "campo"}] in order.
+    Rota("POST", "/teste/indices", [this](const Request& req, Response& res) {
+        if (FConfig.Testes && Antes(req, res))
+            return;
+        Tratar(res, [&] {
+            const std::string prefixo = "tenants/" + TextoDe(LerCorpo(req.Corpo), "tenant") + "/";
+            TJson indices = TJson::array();
+            FArmazem.Ler([&](TBanco& b) {
+                TComando c(b, "SELECT colecao, campo FROM indices WHERE substr(colecao, 1, ?) = ? "
+                              "ORDER BY colecao, campo");
+                c.Inteiro(1, static_cast<std::int64_t>(prefixo.size())).Texto(2, prefixo);
+                while (c.Passo())
+                    indices.push_back({{"colecao", c.Texto(0)}, {"campo", c.Texto(1)}});
+            });
+            return TJson{{"indices", indices}}.dump();
         });
     });
     Rota("POST", "/teste/tenant", [this](const Request& req, Response& res) {

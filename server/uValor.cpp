@@ -3,6 +3,8 @@
 #include "server/uErros.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -178,12 +180,29 @@ void Acrescentar(std::string& AChave, const TJson& AValor) {
         double d = AValor.get<double>();
         if (d == 0)
             d = 0; // -0 sorts with 0
+        // An integer a double cannot hold: the largest double below it, then the distance
+        // (under 2^12), so that neighbouring integers neither tie nor match each other.
+        unsigned resto = 0;
+        if (!AValor.is_number_float()) {
+            const long double exato = AValor.is_number_unsigned()
+                                          ? static_cast<long double>(AValor.get<std::uint64_t>())
+                                          : static_cast<long double>(AValor.get<std::int64_t>());
+            if (static_cast<long double>(d) > exato)
+                d = std::nextafter(d, -HUGE_VAL);
+            resto = static_cast<unsigned>(exato - static_cast<long double>(d));
+        }
         std::uint64_t bits;
         std::memcpy(&bits, &d, sizeof bits);
         bits = (bits >> 63) ? ~bits : (bits | (std::uint64_t{1} << 63));
         AChave += '\x20';
         for (int k = 7; k >= 0; --k)
             AChave += static_cast<char>((bits >> (k * 8)) & 0xFF);
+        if (resto != 0) {
+            // Above every byte that may follow a number.
+            AChave += '\xFF';
+            AChave += static_cast<char>(resto >> 8);
+            AChave += static_cast<char>(resto & 0xFF);
+        }
         return;
     }
     case TJson::value_t::string:
@@ -225,6 +244,110 @@ std::string ChaveOrdenavel(const TJson& AValor) {
     return chave;
 }
 
+namespace {
+
+// A decimal number as sign, significant digits (no leading or trailing zeros) and the power of
+// ten of the last digit; zero has no digits.
+struct TDecimal {
+    bool Negativo = false;
+    std::string Digitos;
+    long Expoente = 0;
+    bool operator==(const TDecimal&) const = default;
+};
+
+TDecimal Decimal(std::string_view ATexto) {
+    TDecimal d;
+    std::size_t i = 0;
+    if (i < ATexto.size() && ATexto[i] == '-') {
+        d.Negativo = true;
+        ++i;
+    }
+    long casas = 0;
+    bool fracao = false;
+    for (; i < ATexto.size() && ATexto[i] != 'e' && ATexto[i] != 'E'; ++i) {
+        if (ATexto[i] == '.') {
+            fracao = true;
+            continue;
+        }
+        d.Digitos += ATexto[i];
+        if (fracao)
+            ++casas;
+    }
+    long expoente = 0;
+    if (i < ATexto.size()) {
+        ++i;
+        bool negativo = i < ATexto.size() && ATexto[i] == '-';
+        if (i < ATexto.size() && (ATexto[i] == '-' || ATexto[i] == '+'))
+            ++i;
+        for (; i < ATexto.size(); ++i)
+            expoente = std::min(expoente * 10 + (ATexto[i] - '0'), 100000000L);
+        if (negativo)
+            expoente = -expoente;
+    }
+    d.Expoente = expoente - casas;
+    std::size_t primeiro = d.Digitos.find_first_not_of('0');
+    if (primeiro == std::string::npos) {
+        d.Digitos.clear();
+        d.Expoente = 0;
+        return d;
+    }
+    d.Digitos.erase(0, primeiro);
+    std::size_t ultimo = d.Digitos.find_last_not_of('0');
+    d.Expoente += static_cast<long>(d.Digitos.size() - ultimo - 1);
+    d.Digitos.erase(ultimo + 1);
+    return d;
+}
+
+[[noreturn]] void NumeroInexato(std::string_view ANumero) {
+    throw ErroArgumento("O número " + std::string(ANumero.substr(0, 60)) +
+                        " não pode ser guardado exatamente como foi enviado; envie-o como texto.");
+}
+
+// The parser keeps integers of 64 bits and doubles: a number it would change (a larger integer
+// turned into a double, -0 read as 0, more digits than a double holds) is refused instead.
+void ConferirNumero(std::string_view ANumero) {
+    bool inteiro = ANumero.find_first_of(".eE") == std::string_view::npos;
+    if (inteiro) {
+        bool negativo = ANumero[0] == '-';
+        std::string_view digitos = ANumero.substr(negativo ? 1 : 0);
+        std::string_view maximo = negativo ? "9223372036854775808" : "18446744073709551615";
+        if ((negativo && digitos == "0") || digitos.size() > maximo.size() ||
+            (digitos.size() == maximo.size() && digitos > maximo))
+            NumeroInexato(ANumero);
+        return;
+    }
+    double valor = 0;
+    auto lido = std::from_chars(ANumero.data(), ANumero.data() + ANumero.size(), valor);
+    char curto[40];
+    auto escrito = std::to_chars(curto, curto + sizeof curto, valor);
+    if (lido.ec != std::errc() || escrito.ec != std::errc() ||
+        !(Decimal(ANumero) == Decimal(std::string_view(curto, escrito.ptr - curto))))
+        NumeroInexato(ANumero);
+}
+
+// Walks the numbers of a text that already parsed as JSON.
+void ConferirNumeros(std::string_view ATexto) {
+    std::size_t i = 0, n = ATexto.size();
+    while (i < n) {
+        char c = ATexto[i];
+        if (c == '"') {
+            for (++i; i < n && ATexto[i] != '"'; ++i)
+                if (ATexto[i] == '\\')
+                    ++i;
+            ++i;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t inicio = i;
+            while (i < n && (std::strchr("0123456789+-.eE", ATexto[i]) && ATexto[i] != '\0'))
+                ++i;
+            ConferirNumero(ATexto.substr(inicio, i - inicio));
+        } else {
+            ++i;
+        }
+    }
+}
+
+} // namespace
+
 TJson LerCorpo(std::string_view ATexto) {
     TJson corpo;
     try {
@@ -239,6 +362,7 @@ TJson LerCorpo(std::string_view ATexto) {
     }
     if (!corpo.is_object())
         throw ErroArgumento("O corpo do pedido precisa ser um objeto JSON.");
+    ConferirNumeros(ATexto);
     return corpo;
 }
 

@@ -1,5 +1,9 @@
 #include "app/uPrograma.h"
+#include "platform/uErro.h"
 #include "platform/uIni.h"
+#include "server/uCertificados.h"
+#include "tests/apoio/uServidorLocal.h"
+#include "update/uAtualizacao.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -11,8 +15,9 @@ Q_DECLARE_METATYPE(TEnderecos)
 
 namespace {
 
-TEnderecos Enderecos(const QString& AServidor, const QString& ACa, const QString& AAtualizacao) {
-    return TEnderecos{AServidor, ACa, AAtualizacao};
+TEnderecos Enderecos(const QString& AServidor, const QString& ACa, const QString& AAtualizacao,
+                     const QString& ACaAtualizacao = {}) {
+    return TEnderecos{AServidor, ACa, AAtualizacao, ACaAtualizacao};
 }
 
 } // namespace
@@ -94,6 +99,11 @@ private slots:
                                    << "/x/ca.pem"
                                    << "https://c.d/"
                                    << "" << false << "";
+        QTest::newRow("autoridade da atualização à parte")
+            << QStringList{"--ca", "/x/ca.pem", "--ca-atualizacao", "/y/ca.pem"} << ""
+            << "/x/ca.pem"
+            << ""
+            << "" << false << "";
         QTest::newRow("com igual")
             << QStringList{"--servidor=https://a.b", "--ca=/x/ca.pem"} << "https://a.b"
             << "/x/ca.pem"
@@ -136,6 +146,8 @@ private slots:
     void opcoes() {
         QFETCH(QStringList, argumentos);
         const TOpcoes opcoes = LerOpcoes(argumentos);
+        QCOMPARE(opcoes.Enderecos.CaAtualizacao,
+                 argumentos.contains("--ca-atualizacao") ? QString("/y/ca.pem") : QString());
         QTEST(opcoes.Enderecos.Servidor, "servidor");
         QTEST(opcoes.Enderecos.Ca, "ca");
         QTEST(opcoes.Enderecos.Atualizacao, "atualizacao");
@@ -152,7 +164,7 @@ private slots:
         QTest::addColumn<TEnderecos>("esperado");
         const TEnderecos nada;
         const QByteArray ini = "[servidor]\nendereco=https://ini\nca=/ini/ca.pem\n"
-                               "atualizacao=https://ini-atualiza/\n";
+                               "atualizacao=https://ini-atualiza/\nca_atualizacao=/ini/atu.pem\n";
         QTest::newRow("nada em lugar nenhum")
             << nada << QStringList{} << QByteArray() << nada << nada;
         QTest::newRow("só o padrão da compilação")
@@ -160,20 +172,25 @@ private slots:
             << Enderecos("https://p", "", "https://pa/");
         QTest::newRow("o arquivo vence o padrão")
             << nada << QStringList{} << ini << Enderecos("https://p", "", "https://pa/")
-            << Enderecos("https://ini", "/ini/ca.pem", "https://ini-atualiza/");
+            << Enderecos("https://ini", "/ini/ca.pem", "https://ini-atualiza/", "/ini/atu.pem");
         QTest::newRow("o ambiente vence o arquivo")
             << nada
             << QStringList{"TARVELIM_SERVIDOR=https://amb", "TARVELIM_CA=/amb/ca.pem",
-                           "TARVELIM_ATUALIZACAO=https://amb-atualiza/"}
-            << ini << nada << Enderecos("https://amb", "/amb/ca.pem", "https://amb-atualiza/");
+                           "TARVELIM_ATUALIZACAO=https://amb-atualiza/",
+                           "TARVELIM_CA_ATUALIZACAO=/amb/atu.pem"}
+            << ini << nada
+            << Enderecos("https://amb", "/amb/ca.pem", "https://amb-atualiza/", "/amb/atu.pem");
         QTest::newRow("a linha de comando vence tudo")
-            << Enderecos("https://linha", "/linha/ca.pem", "https://linha-atualiza/")
+            << Enderecos("https://linha", "/linha/ca.pem", "https://linha-atualiza/",
+                         "/linha/atu.pem")
             << QStringList{"TARVELIM_SERVIDOR=https://amb", "TARVELIM_CA=/amb/ca.pem"} << ini
             << Enderecos("https://p", "", "")
-            << Enderecos("https://linha", "/linha/ca.pem", "https://linha-atualiza/");
+            << Enderecos("https://linha", "/linha/ca.pem", "https://linha-atualiza/",
+                         "/linha/atu.pem");
         QTest::newRow("cada um da sua origem")
             << Enderecos("https://linha", "", "") << QStringList{"TARVELIM_CA=/amb/ca.pem"} << ini
-            << nada << Enderecos("https://linha", "/amb/ca.pem", "https://ini-atualiza/");
+            << nada
+            << Enderecos("https://linha", "/amb/ca.pem", "https://ini-atualiza/", "/ini/atu.pem");
         QTest::newRow("vazio ou brancos não contam")
             << Enderecos("  ", "", "") << QStringList{"TARVELIM_SERVIDOR=   "} << QByteArray()
             << Enderecos("https://p", "", "") << Enderecos("https://p", "", "");
@@ -200,6 +217,44 @@ private slots:
         QCOMPARE(obtido.Servidor, esperado.Servidor);
         QCOMPARE(obtido.Ca, esperado.Ca);
         QCOMPARE(obtido.Atualizacao, esperado.Atualizacao);
+        QCOMPARE(obtido.CaAtualizacao, esperado.CaAtualizacao);
+    }
+
+    // The backend's authority signs any name: an update server it vouches for is not trusted,
+    // only one the system's authorities or the update's own authority vouch for.
+    void autoridadeDaAtualizacao_data() {
+        QTest::addColumn<bool>("doServidor");
+        QTest::addColumn<bool>("daAtualizacao");
+        QTest::addColumn<bool>("aceito");
+        QTest::newRow("só a do servidor") << true << false << false;
+        QTest::newRow("a da atualização") << false << true << true;
+        QTest::newRow("as duas") << true << true << true;
+        QTest::newRow("nenhuma") << false << false << false;
+    }
+    void autoridadeDaAtualizacao() {
+        QFETCH(bool, doServidor);
+        QFETCH(bool, daAtualizacao);
+        QFETCH(bool, aceito);
+        QTemporaryDir pasta;
+        QVERIFY(pasta.isValid());
+        const zuvi::TArquivosTls tls = zuvi::TArquivosTls::Em(pasta.path().toStdString());
+        zuvi::CriarCertificados(tls, {});
+        const QString ca = QString::fromStdString(tls.Ca);
+        TServidorDeCaminhos servidor(
+            {QString::fromStdString(tls.Certificado), QString::fromStdString(tls.Chave)});
+        servidor.Responder("/versao.json",
+                           {200, R"({"versao":"9.1.0","arquivo":"t.run","sha256":")" +
+                                     QByteArray(64, 'a') + R"(","tamanho":3,"novidades":[]})"});
+        DefinirAtualizacao(Enderecos({}, doServidor ? ca : QString(), servidor.Base(),
+                                     daAtualizacao ? ca : QString()));
+        QString versao, erro;
+        try {
+            versao = ConsultarPublicacao().Versao;
+        } catch (const EErro& AErro) {
+            erro = AErro.Mensagem();
+        }
+        QCOMPARE(versao, aceito ? QStringLiteral("9.1.0") : QString());
+        QCOMPARE(erro.isEmpty(), aceito);
     }
 
     // Help, version and a wrong command line answer on a machine without any display.

@@ -32,7 +32,7 @@ class TTesteArmazem : public QObject {
     }
     QStringList Ids(TJson AConsulta) {
         AConsulta["caminho"] = KColecao;
-        TJson r = TJson::parse(FArmazem->Consultar(LerConsulta(AConsulta)));
+        TJson r = TJson::parse(FArmazem->Consultar(LerConsulta(AConsulta), true));
         QStringList ids;
         for (const auto& d : r["docs"]) {
             std::string c = d["caminho"];
@@ -155,13 +155,16 @@ private slots:
 
     void colecaoVazia() {
         TJson r = TJson::parse(FArmazem->Consultar(
-            LerConsulta(J(R"({"caminho":"tenants/t1/nada","ordem":[{"campo":"x"}],"limite":5})"))));
+            LerConsulta(J(R"({"caminho":"tenants/t1/nada","ordem":[{"campo":"x"}],"limite":5})")),
+            true));
         QCOMPARE(r["docs"].size(), std::size_t(0));
     }
 
     void projecao() {
-        TJson r = TJson::parse(FArmazem->Consultar(LerConsulta(J(
-            R"({"caminho":"tenants/t1/representados","filtros":[{"campo":"__name__","op":"==","valor":"m01"}],"campos":["n","nome","falta"]})"))));
+        TJson r = TJson::parse(FArmazem->Consultar(
+            LerConsulta(J(
+                R"({"caminho":"tenants/t1/representados","filtros":[{"campo":"__name__","op":"==","valor":"m01"}],"campos":["n","nome","falta"]})")),
+            true));
         QCOMPARE(QString::fromStdString(r["docs"][0]["dados"].dump()),
                  QString(R"({"nome":"maria","n":35})"));
         QVERIFY(r["docs"][0]["atualizado"].is_string());
@@ -339,7 +342,7 @@ private slots:
                        {"inicio", {{"valores", {"cat1"}}, {"doc", "c00001"}, {"incluir", false}}},
                        {"limite", 3}};
             QStringList r;
-            TJson resposta = TJson::parse(FArmazem->Consultar(LerConsulta(q)));
+            TJson resposta = TJson::parse(FArmazem->Consultar(LerConsulta(q), true));
             for (const auto& d : resposta["docs"])
                 r << QString::fromStdString(d["caminho"].get<std::string>().substr(17));
             return r.join(' ');

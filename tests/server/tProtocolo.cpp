@@ -83,8 +83,11 @@ private slots:
              {"dono", "owner"},
              {"throttle", "operador"},
              {"rh", "operador", {"usuarios.ler", "usuarios.editar", "representados.ler"}}},
-            TJson::array({{{"caminho", "representados/canario"},
-                           {"dados", {{"nome", "Canário"}, {"n", 1}}}}}));
+            TJson::array(
+                {{{"caminho", "representados/canario"}, {"dados", {{"nome", "Canário"}, {"n", 1}}}},
+                 // The debit exception only updates entries that exist.
+                 {{"caminho", "search_index_representados/canario"},
+                  {"dados", {{"nome", "Canário"}}}}}));
         FOutro = FServidor.NovoTenant(
             {}, TJson::array({{{"caminho", "representados/alvo"}, {"dados", {{"nome", "Alvo"}}}}}));
         for (const char* login : {"admin", "gestor", "consulta", "caixa", "dono", "rh"})

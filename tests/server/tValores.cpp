@@ -61,6 +61,20 @@ private slots:
                                             << "3";
         QTest::newRow("large numbers") << "999999"
                                        << "1e10";
+        QTest::newRow("integers past a double's precision") << "9007199254740992"
+                                                            << "9007199254740993";
+        QTest::newRow("next integer a double holds") << "9007199254740993"
+                                                     << "9007199254740994";
+        QTest::newRow("largest unsigned < its double") << "18446744073709551615"
+                                                       << "1.8446744073709552e19";
+        QTest::newRow("float below a large integer") << "9007199254740992.0"
+                                                     << "9007199254740993";
+        QTest::newRow("smallest integers") << "-9223372036854775808"
+                                           << "-9223372036854775807";
+        QTest::newRow("large integer inside an array") << "[9007199254740993]"
+                                                       << "[9007199254740993,0]";
+        QTest::newRow("large integer decides before what follows") << "[9007199254740992,\"z\"]"
+                                                                   << "[9007199254740993]";
         QTest::newRow("number < string") << "1e300"
                                          << "\"\"";
         QTest::newRow("empty string first") << "\"\""
@@ -104,6 +118,10 @@ private slots:
         QTest::addColumn<bool>("igual");
         QTest::newRow("integer and float") << "35"
                                            << "35.0" << true;
+        QTest::newRow("neighbouring large integers") << "9007199254740993"
+                                                     << "9007199254740992" << false;
+        QTest::newRow("large integer and its float") << "9007199254740994"
+                                                     << "9007199254740994.0" << true;
         QTest::newRow("minus zero") << "-0.0"
                                     << "0" << true;
         QTest::newRow("text is not number") << "\"35\""

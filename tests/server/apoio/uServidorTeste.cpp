@@ -140,6 +140,10 @@ TTenantTeste TServidorTeste::NovoTenant(const QList<TUsuarioPedido>& AUsuarios,
     return t;
 }
 
+TJson TServidorTeste::Indices(const QString& ATenantId) {
+    return Controle("indices", {{"tenant", ATenantId.toStdString()}}).at("indices");
+}
+
 void TServidorTeste::Reiniciar() {
     Controle("reiniciar", TJson::object());
 }

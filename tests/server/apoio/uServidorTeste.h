@@ -82,6 +82,9 @@ public:
     // Returns the read entries of the written paths.
     TJson Gravar(const TJson& AEscritas);
 
+    // The index fields of the tenant's collections: [{"colecao", "campo"}], sorted.
+    TJson Indices(const QString& ATenantId);
+
     // Lifetime of new access tokens ("expiraEm"), and expiring every current one now.
     void ValidadeAcesso(int ASegundos);
     void ExpirarAcessos();

@@ -445,11 +445,26 @@ void EntradaDoc(std::string& ASaida, const std::string& ACaminho, const std::str
     ASaida += '}';
 }
 
+// A JSON string: paths and stamps are plain ASCII, written as they are; anything else as the
+// library writes it.
+void TextoJson(std::string& ASaida, std::string_view ATexto) {
+    const bool simples = std::all_of(ATexto.begin(), ATexto.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    });
+    if (!simples) {
+        ASaida += TJson(ATexto).dump();
+        return;
+    }
+    ASaida += '"';
+    ASaida.append(ATexto);
+    ASaida += '"';
+}
+
 // The entry of a query's row (path, data, stamp), its data projected to ACampos when given.
 void EntradaConsulta(std::string& ASaida, const TComando& ALinha,
                      const std::vector<std::string>* ACampos) {
     ASaida += "{\"caminho\":";
-    ASaida += TJson(ALinha.Visto(0)).dump();
+    TextoJson(ASaida, ALinha.Visto(0));
     ASaida += ",\"dados\":";
     const std::string_view dados = ALinha.Visto(1);
     if (!ACampos)
@@ -457,7 +472,7 @@ void EntradaConsulta(std::string& ASaida, const TComando& ALinha,
     else if (!ProjetarTexto(dados, *ACampos, ASaida))
         ASaida += ProjetarJson(std::string(dados), *ACampos);
     ASaida += ",\"atualizado\":";
-    ASaida += TJson(ALinha.Visto(2)).dump();
+    TextoJson(ASaida, ALinha.Visto(2));
     ASaida += '}';
 }
 

@@ -111,6 +111,11 @@ const TJson* JsonObjeto(const TJson& AObjeto, const QString& AChave) {
     return v != nullptr && v->is_object() ? v : nullptr;
 }
 
+const TJson* JsonObjeto(const TJson& AObjeto, const char* AChave) {
+    const TJson* v = Valor(AObjeto, AChave);
+    return v != nullptr && v->is_object() ? v : nullptr;
+}
+
 void JsonTrocar(TJson& AObjeto, const QString& AChave, TJson AValor) {
     if (AObjeto.is_null())
         AObjeto = TJson::object();

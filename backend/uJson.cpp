@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -285,7 +286,7 @@ private:
             return false;
         for (;;) {
             const unsigned char* inicio = FPos;
-            while (FPos != FFim && *FPos != '"' && *FPos != '\\' && *FPos >= 0x20 && *FPos < 0x80)
+            while (FPos != FFim && Simples[*FPos])
                 ++FPos;
             ASaida.append(reinterpret_cast<const char*>(inicio),
                           static_cast<std::size_t>(FPos - inicio));
@@ -376,6 +377,14 @@ private:
         AValor = v;
         return true;
     }
+
+    // Bytes copied as they are inside a string: printable ASCII but the quote and backslash.
+    static constexpr auto Simples = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0x20; c < 0x80; ++c)
+            t[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+        return t;
+    }();
 
     const unsigned char* FPos;
     const unsigned char* FFim;

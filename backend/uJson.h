@@ -30,6 +30,7 @@ bool JsonLogico(const TJson& AObjeto, const QString& AChave);
 QStringList JsonTextos(const TJson& AObjeto, const QString& AChave);
 // The value when it is an object, else nullptr.
 const TJson* JsonObjeto(const TJson& AObjeto, const QString& AChave);
+const TJson* JsonObjeto(const TJson& AObjeto, const char* AChave);
 // Removes the key if present and appends it with the new value at the end of the object.
 void JsonTrocar(TJson& AObjeto, const QString& AChave, TJson AValor);
 

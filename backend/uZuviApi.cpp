@@ -96,16 +96,16 @@ const TJson& TResultado::Doc(int AIndice) const {
 }
 
 QString TResultado::Id(int AIndice) const {
-    const QString caminho = JsonTexto(Doc(AIndice), QStringLiteral("caminho"));
+    const QString caminho = JsonTexto(Doc(AIndice), "caminho");
     return caminho.mid(caminho.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 const TJson* TResultado::Dados(int AIndice) const {
-    return JsonObjeto(Doc(AIndice), QStringLiteral("dados"));
+    return JsonObjeto(Doc(AIndice), "dados");
 }
 
 QString TResultado::Versao(int AIndice) const {
-    return JsonTexto(Doc(AIndice), QStringLiteral("atualizado"));
+    return JsonTexto(Doc(AIndice), "atualizado");
 }
 
 // ---------------------------------------------------------------------------------------------

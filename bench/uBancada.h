@@ -37,6 +37,7 @@ public:
             return;
         Url = "https://127.0.0.1:" + QString::fromUtf8(arquivo.readAll()).trimmed();
         Ca = dados + "/ca.pem";
+        Dados = dados;
     }
     ~TServidorBancada() {
         FProcesso.terminate();
@@ -48,6 +49,7 @@ public:
     bool Pronto() const { return !Url.isEmpty(); }
 
     QString Url, Ca;
+    QString Dados; // the data folder (zuvi.db inside)
 
 private:
     QTemporaryDir FPasta;

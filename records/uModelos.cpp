@@ -109,6 +109,7 @@ QString TRecibo::Descricao() const {
 
 QString SoDigitos(const QString& ATexto) {
     QString digitos;
+    digitos.reserve(ATexto.size());
     for (QChar c : ATexto)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             digitos += c;
@@ -119,8 +120,17 @@ QString MascararCpf(const QString& ATexto) {
     const QString d = SoDigitos(ATexto);
     if (d.size() != 11)
         return ATexto;
-    return d.left(3) + QLatin1Char('.') + d.mid(3, 3) + QLatin1Char('.') + d.mid(6, 3) +
-           QLatin1Char('-') + d.mid(9, 2);
+    // One buffer: this runs for every row of a member search.
+    QString mascara(14, Qt::Uninitialized);
+    QChar* p = mascara.data();
+    for (qsizetype i = 0; i < 11; ++i) {
+        if (i == 3 || i == 6)
+            *p++ = QLatin1Char('.');
+        else if (i == 9)
+            *p++ = QLatin1Char('-');
+        *p++ = d[i];
+    }
+    return mascara;
 }
 
 QString FormaDeBusca(const QString& ATexto) {

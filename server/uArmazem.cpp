@@ -1,6 +1,7 @@
 #include "server/uArmazem.h"
 
 #include "server/uErros.h"
+#include "server/uProjecao.h"
 #include "server/uRelogio.h"
 
 #include <sodium.h>
@@ -520,6 +521,37 @@ void EntradaDoc(std::string& ASaida, const std::string& ACaminho, const std::str
     ASaida += '}';
 }
 
+// A JSON string: paths and stamps are plain ASCII, written as they are; anything else as the
+// library writes it.
+void TextoJson(std::string& ASaida, std::string_view ATexto) {
+    const bool simples = std::all_of(ATexto.begin(), ATexto.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    });
+    if (!simples) {
+        ASaida += TJson(ATexto).dump();
+        return;
+    }
+    ASaida += '"';
+    ASaida.append(ATexto);
+    ASaida += '"';
+}
+
+// The entry of a query's row (path, data, stamp), its data projected to ACampos when given.
+void EntradaConsulta(std::string& ASaida, const TComando& ALinha,
+                     const std::vector<std::string>* ACampos) {
+    ASaida += "{\"caminho\":";
+    TextoJson(ASaida, ALinha.Visto(0));
+    ASaida += ",\"dados\":";
+    const std::string_view dados = ALinha.Visto(1);
+    if (!ACampos)
+        ASaida.append(dados);
+    else if (!ProjetarTexto(dados, *ACampos, ASaida))
+        ASaida += ProjetarJson(std::string(dados), *ACampos);
+    ASaida += ",\"atualizado\":";
+    TextoJson(ASaida, ALinha.Visto(2));
+    ASaida += '}';
+}
+
 } // namespace
 
 std::optional<TJson> TArmazem::Documento(TBanco& ABanco, const std::string& ACaminho) {
@@ -681,6 +713,9 @@ struct TFiltrosDaConsulta {
 // ordered and even that set is large (then walking the order index is cheaper). Null: none.
 const TFiltro* FiltroGuia(TBanco& ABanco, const TConsultaDoc& AConsulta,
                           const std::vector<const TFiltro*>& AFiltros) {
+    // One filter and no order: it drives the query whatever its size.
+    if (AFiltros.size() == 1 && AConsulta.Ordem.empty())
+        return AFiltros.front();
     const TFiltro* guia = nullptr;
     std::int64_t menor = -1;
     for (const TFiltro* f : AFiltros) {
@@ -701,33 +736,55 @@ const TFiltro* FiltroGuia(TBanco& ABanco, const TConsultaDoc& AConsulta,
     return guia;
 }
 
-// The statement that lists the ids of the answer in order.
+// Whether the answer is sorted after a filter's index is read: the sort then carries ids, and
+// only the documents that make the answer are read.
+bool OrdenaDepois(const TConsultaDoc& AConsulta, const TFiltro* AGuia) {
+    return AGuia && !AConsulta.Ordem.empty();
+}
+
+// The head of the statement: the rows of the answer (path, data, stamp), or only their ids.
+std::string Selecao(const std::string& AId, bool ALinhas) {
+    return ALinhas ? "SELECT d.caminho, d.dados, d.carimbo FROM " : "SELECT " + AId + " FROM ";
+}
+
+// Each document's row joined after the index walk that found it.
+std::string JuntarDocumento(bool ALinhas) {
+    return ALinhas ? " CROSS JOIN documentos d" : "";
+}
+std::string LigarDocumento(const std::string& AIndice, bool ALinhas) {
+    return ALinhas ? " AND d.colecao = " + AIndice + ".colecao AND d.id = " + AIndice + ".id"
+                   : "";
+}
+
+// The statement that lists the answer in order: its rows (ALinhas) or its ids.
 TSql SqlDaConsulta(const TConsultaDoc& AConsulta, const TFiltrosDaConsulta& AFiltros,
-                   const TFiltro* AGuia) {
+                   const TFiltro* AGuia, bool ALinhas) {
     const std::string& colecao = AConsulta.Colecao.Texto;
     TSql sql;
     std::string id, valor;
     if (AConsulta.Ordem.empty()) {
         if (AGuia) {
-            sql << "SELECT g.id FROM valores g WHERE g.colecao = ? AND g.campo = ? AND "
-                   "g.valor = ?";
+            sql << Selecao("g.id", ALinhas) << "valores g" << JuntarDocumento(ALinhas)
+                << " WHERE g.colecao = ? AND g.campo = ? AND g.valor = ?"
+                << LigarDocumento("g", ALinhas);
             sql.TextoP(colecao);
             sql.TextoP(IndiceDoFiltro(*AGuia));
             sql.BlobP(ChaveOrdenavel(AGuia->Valor));
             id = "g.id";
         } else {
-            sql << "SELECT d.id FROM documentos d WHERE d.colecao = ?";
+            sql << Selecao("d.id", ALinhas) << "documentos d WHERE d.colecao = ?";
             sql.TextoP(colecao);
             id = "d.id";
         }
     } else {
-        sql << "SELECT o0.id FROM ";
+        sql << Selecao("o0.id", ALinhas);
         if (AGuia)
             sql << "valores g CROSS JOIN ";
         sql << "valores o0";
         for (std::size_t k = 1; k < AConsulta.Ordem.size(); ++k)
             sql << " CROSS JOIN valores o" << std::to_string(k);
-        sql << " WHERE o0.colecao = ? AND o0.campo = ?";
+        sql << JuntarDocumento(ALinhas) << " WHERE o0.colecao = ? AND o0.campo = ?"
+            << LigarDocumento("o0", ALinhas);
         sql.TextoP(colecao);
         sql.TextoP(CampoValor(AConsulta.Ordem[0]));
         if (AGuia) {
@@ -777,46 +834,36 @@ TSql SqlDaConsulta(const TConsultaDoc& AConsulta, const TFiltrosDaConsulta& AFil
     return sql;
 }
 
-// The document's JSON with only the named fields, in the document's own order.
-std::string Projetar(const std::string& ADados, const std::vector<std::string>& ACampos) {
-    TJson todos = TJson::parse(ADados);
-    TJson parte = TJson::object();
-    for (auto it = todos.begin(); it != todos.end(); ++it)
-        for (const auto& nome : ACampos)
-            if (it.key() == nome) {
-                parte[it.key()] = std::move(it.value());
-                break;
-            }
-    return parte.dump();
-}
-
 // Runs the statement and appends the entries of the documents it lists, projected when the
-// query names fields.
+// query names fields: its rows as they come (ALinhas), or each id's row looked up.
 void LerResposta(TBanco& ABanco, const TConsultaDoc& AConsulta, const TSql& ASql,
-                 std::string& ASaida) {
-    std::vector<std::string> ids;
-    {
-        TComando c(ABanco, ASql.Texto);
-        ASql.Ligar(c);
-        while (c.Passo())
-            ids.push_back(c.Texto(0));
-    }
+                 bool ALinhas, std::string& ASaida) {
+    const std::vector<std::string>* campos = AConsulta.Campos ? &*AConsulta.Campos : nullptr;
     bool primeiro = true;
-    for (const auto& i : ids) {
-        TComando c(ABanco, "SELECT caminho, dados, carimbo FROM documentos WHERE colecao = ? "
-                           "AND id = ?");
-        c.Texto(1, AConsulta.Colecao.Texto).Texto(2, i);
-        if (!c.Passo())
-            continue;
-        std::string caminho = c.Texto(0), dados = c.Texto(1), carimbo = c.Texto(2);
-        if (AConsulta.Campos)
-            dados = Projetar(dados, *AConsulta.Campos);
+    auto entrada = [&](const TComando& ALinha) {
         if (!primeiro)
             ASaida += ',';
         primeiro = false;
-        EntradaDoc(ASaida, caminho, &dados, &carimbo);
+        EntradaConsulta(ASaida, ALinha, campos);
         if (ASaida.size() > MaxResposta)
             RespostaGrande();
+    };
+    TComando c(ABanco, ASql.Texto);
+    ASql.Ligar(c);
+    if (ALinhas) {
+        while (c.Passo())
+            entrada(c);
+        return;
+    }
+    std::vector<std::string> ids;
+    while (c.Passo())
+        ids.push_back(c.Texto(0));
+    for (const auto& i : ids) {
+        TComando linha(ABanco, "SELECT caminho, dados, carimbo FROM documentos WHERE "
+                               "colecao = ? AND id = ?");
+        linha.Texto(1, AConsulta.Colecao.Texto).Texto(2, i);
+        if (linha.Passo())
+            entrada(linha);
     }
 }
 
@@ -833,7 +880,8 @@ std::string TArmazem::Consultar(const TConsultaDoc& AConsulta, bool AIndexar) {
         saida = "{\"docs\":[";
         const TFiltrosDaConsulta filtros(AConsulta);
         const TFiltro* guia = FiltroGuia(b, AConsulta, filtros.Indexados);
-        LerResposta(b, AConsulta, SqlDaConsulta(AConsulta, filtros, guia), saida);
+        const bool linhas = !OrdenaDepois(AConsulta, guia);
+        LerResposta(b, AConsulta, SqlDaConsulta(AConsulta, filtros, guia, linhas), linhas, saida);
         saida += "]}";
     };
     bool faltou = false;

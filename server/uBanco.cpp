@@ -127,6 +127,12 @@ std::string TComando::Texto(int AColuna) const {
     return p ? std::string(p, static_cast<std::size_t>(n)) : std::string();
 }
 
+std::string_view TComando::Visto(int AColuna) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, AColuna));
+    int n = sqlite3_column_bytes(FStmt, AColuna);
+    return p ? std::string_view(p, static_cast<std::size_t>(n)) : std::string_view();
+}
+
 std::string TComando::Blob(int AColuna) const {
     const auto* p = static_cast<const char*>(sqlite3_column_blob(FStmt, AColuna));
     int n = sqlite3_column_bytes(FStmt, AColuna);

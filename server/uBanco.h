@@ -65,6 +65,8 @@ public:
     void Reiniciar();
 
     std::string Texto(int AColuna) const;
+    // The column's text in place, valid until the next step or the end of the command.
+    std::string_view Visto(int AColuna) const;
     std::string Blob(int AColuna) const;
     std::int64_t Inteiro(int AColuna) const;
     bool EhNulo(int AColuna) const;

@@ -30,6 +30,29 @@ QString Aplicar(const QString& ARotina, const TJson& AObjeto, const QStringList&
     return QStringLiteral("<rotina desconhecida>");
 }
 
+// Same kinds (signed, unsigned, fraction…), same values, same key order.
+bool Identicos(const TJson& A, const TJson& B) {
+    if (A.type() != B.type())
+        return false;
+    if (A.is_object()) {
+        if (A.size() != B.size())
+            return false;
+        for (auto a = A.begin(), b = B.begin(); a != A.end(); ++a, ++b)
+            if (a.key() != b.key() || !Identicos(a.value(), b.value()))
+                return false;
+        return true;
+    }
+    if (A.is_array()) {
+        if (A.size() != B.size())
+            return false;
+        for (std::size_t i = 0; i < A.size(); ++i)
+            if (!Identicos(A[i], B[i]))
+                return false;
+        return true;
+    }
+    return A == B;
+}
+
 } // namespace
 
 class TTesteJson : public QObject {
@@ -140,6 +163,58 @@ private Q_SLOTS:
         const TJson lido = JsonLerObjeto(bytes);
         QCOMPARE(lido.is_object(), objeto);
         QCOMPARE(lido.is_null(), !objeto);
+    }
+
+    // The reading of answers builds exactly what the JSON library's parser builds, and refuses
+    // what it refuses.
+    void lerObjetoComoABiblioteca_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        auto objeto = [](const char* ANome, const QByteArray& AValor) {
+            QTest::newRow(ANome) << "{\"v\":" + AValor + "}";
+        };
+        QTest::newRow("resposta") << QByteArray(
+            "{\"docs\":[{\"caminho\":\"tenants/t/x/s1\",\"dados\":{\"nome\":\"Ana\",\"n\":1,"
+            "\"tags\":[\"a\",\"b\"]},\"atualizado\":\"2026-01-02T03:04:05.678Z#3\"},"
+            "{\"caminho\":\"tenants/t/x/s2\",\"dados\":null,\"atualizado\":null}]}");
+        QTest::newRow("espaços") << QByteArray(" \n{ \"a\" : [ 1 , 2 ] ,\t\"b\":{ } ,\"c\":[ ]}\r\n");
+        QTest::newRow("chave repetida") << QByteArray("{\"a\":1,\"b\":2,\"a\":{\"c\":3}}");
+        QTest::newRow("chave vazia e acentuada") << QByteArray("{\"\":1,\"ação\":2}");
+        for (const char* n : {"0", "-0", "1", "-1", "18446744073709551615", "18446744073709551616",
+                              "-9223372036854775808", "-9223372036854775809", "1.5", "-1.5e10",
+                              "1E2", "1e+2", "1e-2", "0.1", "1.0", "-0.0", "1e-400", "1e400",
+                              "123456789012345678901234567890", "4.9e-324", "01", "1.", ".5",
+                              "-", "+1", "1e", "1e+", "0x10", "1.5.2", "Infinity", "NaN"})
+            objeto(n, n);
+        for (const char* t : {"\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"", "\"\\u00e9\"", "\"\\ud83d\\ude00\"",
+                              "\"\\ud83d\"", "\"\\x\"", "\"a\tb\"", "\"ç漢😀\"", "\"\xC3\x28\"",
+                              "\"\xC0\xAF\"", "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"",
+                              "\"\xE0\x80\x80\"", "\"\xF0\x80\x80\x80\"", "\"\xEF\xBF\xBF\"",
+                              "\"\xF4\x8F\xBF\xBF\"", "\"abc", "\"\\", "true", "false", "null",
+                              "tru", "nul", "[1,]", "[,1]", "{\"a\"}", "{\"a\":1,}", "[[[]]]"})
+            objeto(t, t);
+        QTest::newRow("texto depois") << QByteArray("{} x");
+        QTest::newRow("dois objetos") << QByteArray("{}{}");
+        QTest::newRow("marca de ordem") << QByteArray("\xEF\xBB\xBF{\"a\":1}");
+        QTest::newRow("lista na raiz") << QByteArray("[1]");
+        QTest::newRow("texto na raiz") << QByteArray("\"a\"");
+        QTest::newRow("número na raiz") << QByteArray("1");
+        QTest::newRow("nulo na raiz") << QByteArray("null");
+        QTest::newRow("vazio") << QByteArray();
+        QTest::newRow("só espaços") << QByteArray("  ");
+        QTest::newRow("byte nulo") << QByteArray("{\"a\":1}\0", 8);
+        QByteArray fundo = "{\"a\":" + QByteArray(300, '[') + QByteArray(300, ']') + "}";
+        QTest::newRow("aninhamento fundo") << fundo;
+    }
+    void lerObjetoComoABiblioteca() {
+        QFETCH(QByteArray, bytes);
+        TJson esperado = TJson::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+        if (esperado.is_discarded() || !esperado.is_object())
+            esperado = TJson();
+        const TJson lido = JsonLerObjeto(bytes);
+        QVERIFY2(Identicos(lido, esperado),
+                 qPrintable(QString::fromStdString(
+                     lido.dump(-1, ' ', false, TJson::error_handler_t::replace) + " / " +
+                     esperado.dump(-1, ' ', false, TJson::error_handler_t::replace))));
     }
 };
 

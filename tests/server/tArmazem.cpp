@@ -1,5 +1,6 @@
 #include "server/uArmazem.h"
 #include "server/uErros.h"
+#include "server/uProjecao.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -168,6 +169,87 @@ private slots:
         QCOMPARE(QString::fromStdString(r["docs"][0]["dados"].dump()),
                  QString(R"({"nome":"maria","n":35})"));
         QVERIFY(r["docs"][0]["atualizado"].is_string());
+    }
+
+    // Every query form answers with its rows projected exactly as the whole documents,
+    // parsed and filtered, would be.
+    void projecaoEmCadaForma_data() { consultas_data(); }
+    void projecaoEmCadaForma() {
+        QFETCH(QString, consulta);
+        const std::vector<std::string> campos = {"tags", "nome", "n", "falta"};
+        TJson q = J(consulta);
+        q["caminho"] = KColecao;
+        const TJson inteiros = TJson::parse(FArmazem->Consultar(LerConsulta(q), true));
+        q["campos"] = campos;
+        const TJson projetados = TJson::parse(FArmazem->Consultar(LerConsulta(q), true));
+        QCOMPARE(projetados["docs"].size(), inteiros["docs"].size());
+        for (std::size_t i = 0; i < inteiros["docs"].size(); ++i) {
+            const TJson& inteiro = inteiros["docs"][i];
+            const TJson& projetado = projetados["docs"][i];
+            QCOMPARE(projetado["caminho"], inteiro["caminho"]);
+            QCOMPARE(projetado["atualizado"], inteiro["atualizado"]);
+            QCOMPARE(QString::fromStdString(projetado["dados"].dump()),
+                     QString::fromStdString(ProjetarJson(inteiro["dados"].dump(), campos)));
+        }
+    }
+
+    // The copying projection against the parsing one; "copia" tells whether the text is the
+    // compact dump the copy relies on (otherwise the parsing form must answer).
+    void projecaoCopiada_data() {
+        QTest::addColumn<QString>("dados");
+        QTest::addColumn<QStringList>("campos");
+        QTest::addColumn<bool>("copia");
+        const QStringList nomeCpf{"nome", "cpf"};
+        auto linha = [](const char* ANome) -> QTestData& { return QTest::newRow(ANome); };
+        linha("document order, not the asked order")
+            << R"({"cpf":"1","x":2,"nome":"ana"})" << nomeCpf << true;
+        linha("missing fields") << R"({"x":1})" << nomeCpf << true;
+        linha("empty document") << R"({})" << nomeCpf << true;
+        linha("no fields asked") << R"({"nome":"ana"})" << QStringList() << true;
+        linha("a name that starts another")
+            << R"({"nomeBusca":"ana","nom":1,"nome":"Ana"})" << nomeCpf << true;
+        linha("nested objects and arrays, kept and skipped")
+            << "{\"a\":{\"nome\":\"x\",\"b\":[1,{\"c\":[]}]},\"nome\":[{\"d\":{}},[],"
+               "\"]}\"],\"cpf\":{\"e\":null}}"
+            << nomeCpf << true;
+        linha("numbers") << R"({"nome":-12,"x":1.5e-07,"cpf":18446744073709551615,"y":0.1})"
+                         << QStringList{"nome", "cpf", "y", "x"} << true;
+        linha("literals") << R"({"nome":true,"x":false,"cpf":null})" << nomeCpf << true;
+        linha("escapes the dump writes")
+            << "{\"nome\":\"a\\\"b\\\\c\\n\\t\\u0001\\u001f/\",\"cpf\":\"ç ü 漢 😀\"}"
+            << nomeCpf << true;
+        linha("asked twice") << R"({"nome":"ana","cpf":"1"})"
+                             << QStringList{"nome", "nome", "cpf"} << true;
+        linha("white space") << R"({ "nome" : "ana" })" << nomeCpf << false;
+        linha("white space inside a skipped value")
+            << R"({"x":[1, 2],"nome":"ana"})" << nomeCpf << false;
+        linha("escape the dump does not write")
+            << R"({"nome":"\u00e9\/"})" << nomeCpf << false;
+        linha("short escape written long") << R"({"nome":"\u000a"})" << nomeCpf << false;
+        linha("number the dump does not write") << R"({"nome":1.50E+2})" << nomeCpf << false;
+        linha("negative zero") << R"({"nome":-0})" << nomeCpf << false;
+        linha("integer past 64 bits")
+            << R"({"nome":123456789012345678901234})" << nomeCpf << false;
+        linha("name with an escape") << R"({"no\u006de":"ana"})" << nomeCpf << false;
+        linha("repeated name") << R"({"nome":"a","nome":"b"})" << nomeCpf << false;
+        linha("trailing text") << R"({"nome":"a"}x)" << nomeCpf << false;
+    }
+    void projecaoCopiada() {
+        QFETCH(QString, dados);
+        QFETCH(QStringList, campos);
+        QFETCH(bool, copia);
+        std::vector<std::string> nomes;
+        for (const QString& c : campos)
+            nomes.push_back(c.toStdString());
+        const std::string texto = dados.toStdString();
+        std::string saida = "prefixo";
+        QCOMPARE(ProjetarTexto(texto, nomes, saida), copia);
+        if (!copia) {
+            QCOMPARE(QString::fromStdString(saida), QString("prefixo"));
+            return;
+        }
+        QCOMPARE(QString::fromStdString(saida),
+                 "prefixo" + QString::fromStdString(ProjetarJson(texto, nomes)));
     }
 
     // The index follows every change of the ordered field.

@@ -4,6 +4,7 @@
 #include "app/uContexto.h"
 #include "app/uFormEntrada.h"
 #include "app/uFormPrincipal.h"
+#include "app/uSinalDeJanela.h"
 #include "app/uTarefa.h"
 #include "backend/uZuviApi.h"
 #include "platform/uCaminhos.h"
@@ -254,6 +255,7 @@ int Executar(int argc, char** argv) {
 
     QApplication aplicacao(argc, argv);
     PrepararAplicacao();
+    PrepararSinalDeJanela();
 
     const QStringList faltando = RegistrarFontes();
     if (!faltando.isEmpty())

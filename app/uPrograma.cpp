@@ -257,7 +257,8 @@ int Executar(int argc, char** argv) {
     PrepararAplicacao();
     PrepararSinalDeJanela();
 
-    const QStringList faltando = RegistrarFontes();
+    // The document fonts are registered by the report and the designer on their first use.
+    const QStringList faltando = RegistrarFontesDaInterface();
     if (!faltando.isEmpty())
         Escrever(stderr, QStringLiteral("tarvelim: fontes não carregadas: ") +
                              faltando.join(QStringLiteral(", ")));

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 namespace {
@@ -45,8 +46,8 @@ QPainterPath Folha(QPointF ABase, QPointF APonta, double ALargura) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "uso: tarvelim_marca saida.png\n");
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "uso: tarvelim_marca saida.png [LADO saida-LADO.png]\n");
         return 2;
     }
     QImage imagem(Lado, Lado, QImage::Format_ARGB32_Premultiplied);
@@ -109,6 +110,18 @@ int main(int argc, char** argv) {
     if (!imagem.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "não foi possível gravar %s\n", argv[1]);
         return 1;
+    }
+    if (argc == 4) {
+        // Reduced from the PNG just written, the way a window reduces it when it draws the
+        // mark, so the window can draw this one as it is and get the same pixels.
+        const int lado = std::atoi(argv[2]);
+        const QImage gravada(QString::fromLocal8Bit(argv[1]));
+        if (lado <= 0 || gravada.isNull() ||
+            !gravada.scaled(lado, lado, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                 .save(QString::fromLocal8Bit(argv[3]), "PNG")) {
+            std::fprintf(stderr, "não foi possível gravar %s\n", argv[3]);
+            return 1;
+        }
     }
     return 0;
 }

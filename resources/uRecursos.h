@@ -16,6 +16,9 @@ inline const QString FamiliaRoboto = QStringLiteral("Roboto");
 
 // Resource path of the product mark (PNG, transparent, drawn for a dark blue background).
 inline const QString RecursoMarca = QStringLiteral(":/marca.png");
+// The same mark already reduced to the side the login window draws it at 96 ppi.
+inline constexpr int LadoDaMarcaDesenhada = 170;
+inline const QString RecursoMarcaDesenhada = QStringLiteral(":/marca-170.png");
 // Resource folder of the built-in report templates (":/frx/padrao/...").
 inline const QString RecursoModelos = QStringLiteral(":/frx/padrao");
 // Resource folder of the embedded font files.
@@ -25,8 +28,15 @@ inline const QString RecursoFontes = QStringLiteral(":/fontes");
 // initialised by hand). Safe to call more than once; RegistrarFontes calls it.
 void IniciarRecursos();
 
-// Registers every embedded font with the application's font database and the substitutes
-// for the names that older documents and designs store ("Segoe UI", "Arial", ...).
-// Needs a QGuiApplication. Returns the families that did not load (empty when all did);
-// calling it again does nothing and returns the same answer.
+// Registers the fonts the windows are drawn with (Lato and Material Icons) and the substitutes
+// for "Segoe UI" and "Segoe MDL2 Assets": what the program needs at start. Needs a
+// QGuiApplication. Returns the families that did not load (empty when all did); calling it
+// again does nothing and returns the same answer.
+QStringList RegistrarFontesDaInterface();
+
+// Registers every embedded font (RegistrarFontesDaInterface, then the document families) with
+// the application's font database and the substitutes for the names that older documents and
+// designs store ("Segoe UI", "Arial", ...). The fonts are read in place from the program's
+// image, not copied. Needs a QGuiApplication. Returns the families that did not load (empty
+// when all did); calling it again does nothing and returns the same answer.
 QStringList RegistrarFontes();

@@ -99,3 +99,13 @@ QStringList RegistrarFontes() {
     static const QStringList faltando = RegistrarDocumentos();
     return faltando;
 }
+
+QImage MarcaDesenhada() {
+    IniciarRecursos();
+    const QResource recurso(QStringLiteral(":/marca-%1.argb").arg(LadoDaMarcaDesenhada));
+    constexpr qint64 bytes = qint64(LadoDaMarcaDesenhada) * LadoDaMarcaDesenhada * 4;
+    if (recurso.size() != bytes || recurso.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    return QImage(recurso.data(), LadoDaMarcaDesenhada, LadoDaMarcaDesenhada,
+                  LadoDaMarcaDesenhada * 4, QImage::Format_ARGB32_Premultiplied);
+}

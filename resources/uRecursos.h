@@ -2,6 +2,7 @@
 
 // What the program embeds: the fonts, the product mark and the built-in report templates.
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -16,9 +17,8 @@ inline const QString FamiliaRoboto = QStringLiteral("Roboto");
 
 // Resource path of the product mark (PNG, transparent, drawn for a dark blue background).
 inline const QString RecursoMarca = QStringLiteral(":/marca.png");
-// The same mark already reduced to the side the login window draws it at 96 ppi.
+// The side of the mark in the login window at 96 ppi.
 inline constexpr int LadoDaMarcaDesenhada = 170;
-inline const QString RecursoMarcaDesenhada = QStringLiteral(":/marca-170.png");
 // Resource folder of the built-in report templates (":/frx/padrao/...").
 inline const QString RecursoModelos = QStringLiteral(":/frx/padrao");
 // Resource folder of the embedded font files.
@@ -40,3 +40,7 @@ QStringList RegistrarFontesDaInterface();
 // image, not copied. Needs a QGuiApplication. Returns the families that did not load (empty
 // when all did); calling it again does nothing and returns the same answer.
 QStringList RegistrarFontes();
+
+// The mark already reduced (smoothly, from RecursoMarca) to LadoDaMarcaDesenhada, premultiplied;
+// read in place from the program's image. Null if the resource is not what it should be.
+QImage MarcaDesenhada();

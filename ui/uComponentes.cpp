@@ -643,10 +643,7 @@ void TMarca::paintEvent(QPaintEvent*) {
     // At the side it was reduced to at build time the small picture gives the same pixels
     // as reducing the large one here.
     if (size() == QSize(LadoDaMarcaDesenhada, LadoDaMarcaDesenhada)) {
-        static const QImage desenhada = [] {
-            IniciarRecursos();
-            return QImage(RecursoMarcaDesenhada);
-        }();
+        static const QImage desenhada = MarcaDesenhada();
         if (!desenhada.isNull()) {
             DesenharAjustada(canvas, desenhada, rect());
             return;

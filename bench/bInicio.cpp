@@ -3,7 +3,7 @@
 // the resident memory (VmRSS) once the main window is shown after logging in to a private
 // zuvi-local with the demonstration data, against the bare window at the main window's size.
 // Offscreen always; on the display as well when DISPLAY is set (e.g. under xvfb-run -a).
-//   bench_inicio [vezes]
+//   bench_inicio [vezes] [programa]    (programa: another build of tarvelim, to compare)
 
 #include "bench/uBancada.h"
 
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
                   .toUtf8());
     ini.close();
 
-    const std::string programa = TARVELIM_BINARIOS "/app/tarvelim";
+    const std::string programa = argc > 2 ? argv[2] : TARVELIM_BINARIOS "/app/tarvelim";
     const std::string nua = TARVELIM_BINARIOS "/bench/bench_janela_nua";
     const std::string senha = servidor.Demo.Senha.toStdString() + "\n";
     std::vector<std::string> proprias = {
@@ -201,8 +201,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> plataformas = {"offscreen"};
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         plataformas.push_back("xcb");
-    std::printf("início e memória: o programa contra uma janela Qt nua, %d vezes (mediana)\n\n",
-                vezes);
+    std::printf("início e memória: %s contra uma janela Qt nua, %d vezes (mediana)\n\n",
+                programa.c_str(), vezes);
     for (const std::string& plataforma : plataformas) {
         std::vector<std::string> base = proprias;
         base.push_back("QT_QPA_PLATFORM=" + plataforma);

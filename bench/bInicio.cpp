@@ -228,9 +228,9 @@ int main(int argc, char** argv) {
             }
             {
                 const std::size_t espaco = tamanhoEntrada.find(' ');
-                TFilho filho({nua, tamanhoEntrada.substr(0, espaco),
-                              tamanhoEntrada.substr(espaco + 1)},
-                             ambienteSinal, {});
+                TFilho filho(
+                    {nua, tamanhoEntrada.substr(0, espaco), tamanhoEntrada.substr(espaco + 1)},
+                    ambienteSinal, {});
                 const double chegada = filho.EsperarJanela(30000, linha);
                 if (chegada < 0)
                     return 1;
@@ -261,8 +261,8 @@ int main(int argc, char** argv) {
         }
 
         std::printf("plataforma %s\n", plataforma.c_str());
-        Linha("início até a janela de entrada pintada", Mediana(inicioPrograma),
-              Mediana(inicioNua), "ms");
+        Linha("início até a janela de entrada pintada", Mediana(inicioPrograma), Mediana(inicioNua),
+              "ms");
         Linha("memória com a janela principal (VmRSS)", Mediana(memoriaPrograma),
               Mediana(memoriaNua), "MB");
         std::printf("\n");

@@ -84,8 +84,8 @@ private:
     bool CriarDemo(const QString& APrograma, const QString& ADados, const QString& APorta) {
         QProcess demo;
         demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        demo.start(APrograma, {"demo", "--dados", ADados, "--url-publica",
-                               "https://127.0.0.1:" + APorta});
+        demo.start(APrograma,
+                   {"demo", "--dados", ADados, "--url-publica", "https://127.0.0.1:" + APorta});
         if (!demo.waitForFinished(120000) || demo.exitCode() != 0)
             return false;
         const QStringList partes =

@@ -123,8 +123,7 @@ int main(int argc, char** argv) {
                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QFile saida(QString::fromLocal8Bit(argv[3]));
         const auto bytes = qint64(reduzida.sizeInBytes());
-        if (lado <= 0 || reduzida.bytesPerLine() != lado * 4 ||
-            !saida.open(QIODevice::WriteOnly) ||
+        if (lado <= 0 || reduzida.bytesPerLine() != lado * 4 || !saida.open(QIODevice::WriteOnly) ||
             saida.write(reinterpret_cast<const char*>(reduzida.constBits()), bytes) != bytes) {
             std::fprintf(stderr, "não foi possível gravar %s\n", argv[3]);
             return 1;

@@ -78,10 +78,9 @@ QStringList RegistrarInterface() {
 
 QStringList RegistrarDocumentos() {
     RegistrarFontesDaInterface();
-    const QStringList faltando =
-        Faltando(CarregadasDaInterface() + Carregar(false),
-                 {FamiliaTexto, FamiliaIcones, FamiliaSans, FamiliaSerifa, FamiliaMono,
-                  FamiliaRoboto});
+    const QStringList faltando = Faltando(
+        CarregadasDaInterface() + Carregar(false),
+        {FamiliaTexto, FamiliaIcones, FamiliaSans, FamiliaSerifa, FamiliaMono, FamiliaRoboto});
     QFont::insertSubstitution(QStringLiteral("Arial"), FamiliaSans);
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), FamiliaSerifa);
     QFont::insertSubstitution(QStringLiteral("Courier New"), FamiliaMono);

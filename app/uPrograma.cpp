@@ -4,6 +4,7 @@
 #include "app/uContexto.h"
 #include "app/uFormEntrada.h"
 #include "app/uFormPrincipal.h"
+#include "app/uSinalDeJanela.h"
 #include "app/uTarefa.h"
 #include "backend/uZuviApi.h"
 #include "platform/uCaminhos.h"
@@ -268,8 +269,10 @@ int Executar(int argc, char** argv) {
 
     QApplication aplicacao(argc, argv);
     PrepararAplicacao();
+    PrepararSinalDeJanela();
 
-    const QStringList faltando = RegistrarFontes();
+    // The document fonts are registered by the report and the designer on their first use.
+    const QStringList faltando = RegistrarFontesDaInterface();
     if (!faltando.isEmpty())
         Escrever(stderr, QStringLiteral("tarvelim: fontes não carregadas: ") +
                              faltando.join(QStringLiteral(", ")));

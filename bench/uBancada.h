@@ -18,17 +18,30 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 // zuvi-local on a fresh data folder ("serve --testes" on a free loopback port); stopped with the
-// object.
+// object. With ADemo the folder gets the demonstration tenant first, its login in Demo.
 class TServidorBancada {
 public:
-    TServidorBancada() {
+    struct TLogin {
+        QString Codigo, Usuario, Senha;
+    };
+
+    explicit TServidorBancada(bool ADemo = false) {
         const QString programa = QStringLiteral(TARVELIM_BINARIOS "/server/zuvi-local");
         const QString dados = FPasta.filePath("dados"), porta = FPasta.filePath("porta");
         if (QProcess::execute(programa, {"init", "--dados", dados}) != 0)
             return;
+        // The demonstration's image addresses carry the port, so it is chosen before.
+        const QString numero = ADemo ? QString::number(PortaLivre()) : QStringLiteral("0");
+        if (ADemo && !CriarDemo(programa, dados, numero))
+            return;
         FProcesso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FProcesso.start(programa, {"serve", "--dados", dados, "--testes", "--porta", "0",
+        FProcesso.start(programa, {"serve", "--dados", dados, "--testes", "--porta", numero,
                                    "--arquivo-porta", porta});
         for (int i = 0; i < 400 && !QFile::exists(porta); ++i)
             QThread::msleep(25);
@@ -50,8 +63,46 @@ public:
 
     QString Url, Ca;
     QString Dados; // the data folder (zuvi.db inside)
+    TLogin Demo;
 
 private:
+    static int PortaLivre() {
+        const int soquete = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in endereco{};
+        endereco.sin_family = AF_INET;
+        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t tamanho = sizeof endereco;
+        int porta = 0;
+        if (soquete >= 0 &&
+            bind(soquete, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) == 0 &&
+            getsockname(soquete, reinterpret_cast<sockaddr*>(&endereco), &tamanho) == 0)
+            porta = ntohs(endereco.sin_port);
+        if (soquete >= 0)
+            close(soquete);
+        return porta;
+    }
+
+    // "acesso: C usuario: U senha: S" on the demo command's output.
+    bool CriarDemo(const QString& APrograma, const QString& ADados, const QString& APorta) {
+        QProcess demo;
+        demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        demo.start(APrograma,
+                   {"demo", "--dados", ADados, "--url-publica", "https://127.0.0.1:" + APorta});
+        if (!demo.waitForFinished(120000) || demo.exitCode() != 0)
+            return false;
+        const QStringList partes =
+            QString::fromUtf8(demo.readAllStandardOutput()).simplified().split(' ');
+        for (qsizetype i = 0; i + 1 < partes.size(); ++i) {
+            if (partes[i] == QLatin1String("acesso:"))
+                Demo.Codigo = partes[i + 1];
+            else if (partes[i] == QLatin1String("usuario:"))
+                Demo.Usuario = partes[i + 1];
+            else if (partes[i] == QLatin1String("senha:"))
+                Demo.Senha = partes[i + 1];
+        }
+        return !Demo.Senha.isEmpty();
+    }
+
     QTemporaryDir FPasta;
     QProcess FProcesso;
 };

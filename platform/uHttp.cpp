@@ -2,9 +2,9 @@
 
 #include <QIODevice>
 
+#include "platform/uCurl.h"
+
 #include <curl/curl.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 #include <algorithm>
 #include <cmath>
@@ -87,9 +87,10 @@ int AoProgredir(void* AContexto, curl_off_t ATotal, curl_off_t ARecebidos, curl_
 
 // Adds the extra CA file to the store libcurl built from the system certificates.
 CURLcode AoPrepararTls(CURL*, void* ACtx, void* AArquivo) {
-    X509_STORE* loja = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ACtx));
+    const TTlsDaCurl* tls = TlsDaCurl();
+    X509_STORE* loja = tls ? tls->Loja(static_cast<SSL_CTX*>(ACtx)) : nullptr;
     const auto* arquivo = static_cast<const QByteArray*>(AArquivo);
-    if (loja == nullptr || X509_STORE_load_file(loja, arquivo->constData()) != 1)
+    if (loja == nullptr || tls->CarregarArquivo(loja, arquivo->constData()) != 1)
         return CURLE_SSL_CACERT_BADFILE;
     return CURLE_OK;
 }
@@ -119,8 +120,6 @@ struct THttp::TDados {
 
 THttp::THttp(TConfiguracaoHttp AConfiguracao)
     : FConfiguracao(std::move(AConfiguracao)), FDados(std::make_unique<TDados>()) {
-    IniciarCurl();
-    FDados->curl = curl_easy_init();
     FDados->arquivoCa = FConfiguracao.ArquivoCa.toLocal8Bit();
 }
 
@@ -135,6 +134,11 @@ std::shared_ptr<ITransporteHttp> THttp::Criar(const TConfiguracaoHttp& AConfigur
 
 TRespostaHttp THttp::Enviar(const TPedidoHttp& APedido) {
     const std::lock_guard trava(FTrava);
+    // The handle (and libcurl with it) comes with the first request, not with the transport.
+    if (FDados->curl == nullptr) {
+        IniciarCurl();
+        FDados->curl = curl_easy_init();
+    }
     CURL* c = FDados->curl;
     if (c == nullptr)
         throw EHttpRede(EHttpRede::TMotivo::Rede, QStringLiteral("curl_easy_init falhou"));

@@ -13,21 +13,46 @@ namespace {
 // Larger pictures are refused before they are decoded, so a hostile file cannot exhaust memory.
 constexpr int MaximoLado = 12000;
 
-// Reads the picture, at AEscala when valid, into nothing when a side passes MaximoLado;
-// ATamanho gets the size the file reports.
-QImage LerFigura(const QByteArray& ABytes, const QSize& AEscala, QSize& ATamanho) {
+bool GrandeDemais(const QSize& ATamanho) {
+    return ATamanho.isValid() && (ATamanho.width() > MaximoLado || ATamanho.height() > MaximoLado);
+}
+
+// Reads the picture with the decoder AFormato alone (any decoder when empty), at AEscala when
+// valid, into nothing when a side passes MaximoLado; ATamanho gets the size the file reports.
+QImage LerFiguraCom(const QByteArray& ABytes, const QByteArray& AFormato, const QSize& AEscala,
+                    QSize& ATamanho) {
     QByteArray copia = ABytes;
     QBuffer buffer(&copia);
     if (!buffer.open(QIODevice::ReadOnly))
         return {};
     QImageReader leitor(&buffer);
     leitor.setAutoTransform(true);
+    if (!AFormato.isEmpty()) {
+        leitor.setFormat(AFormato);
+        leitor.setAutoDetectImageFormat(false);
+    }
     ATamanho = leitor.size();
-    if (ATamanho.isValid() && (ATamanho.width() > MaximoLado || ATamanho.height() > MaximoLado))
+    if (GrandeDemais(ATamanho))
         return {};
     if (AEscala.isValid())
         leitor.setScaledSize(AEscala);
     return leitor.read();
+}
+
+// By the decoder the first bytes name (PNG, JPEG): finding one by the content loads every image
+// plugin installed. When that decoder cannot read them, by any decoder that can.
+QImage LerFigura(const QByteArray& ABytes, const QSize& AEscala, QSize& ATamanho) {
+    QByteArray formato;
+    if (ABytes.startsWith("\x89PNG\r\n\x1a\n"))
+        formato = QByteArrayLiteral("png");
+    else if (ABytes.startsWith("\xff\xd8\xff"))
+        formato = QByteArrayLiteral("jpeg");
+    if (!formato.isEmpty()) {
+        QImage imagem = LerFiguraCom(ABytes, formato, AEscala, ATamanho);
+        if (!imagem.isNull() || GrandeDemais(ATamanho))
+            return imagem;
+    }
+    return LerFiguraCom(ABytes, {}, AEscala, ATamanho);
 }
 
 template <typename T> T& Novo(TBanda& ABanda, const QString& ANome, const QRectF& AArea) {

@@ -2,6 +2,7 @@
 // association) into a PNG. Run at build time; the picture is meant for a dark blue band.
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 namespace {
@@ -45,8 +47,8 @@ QPainterPath Folha(QPointF ABase, QPointF APonta, double ALargura) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "uso: tarvelim_marca saida.png\n");
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "uso: tarvelim_marca saida.png [LADO saida-LADO.argb]\n");
         return 2;
     }
     QImage imagem(Lado, Lado, QImage::Format_ARGB32_Premultiplied);
@@ -109,6 +111,23 @@ int main(int argc, char** argv) {
     if (!imagem.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "não foi possível gravar %s\n", argv[1]);
         return 1;
+    }
+    if (argc == 4) {
+        // Reduced from the PNG just written, the way a window reduces the large mark when it
+        // draws it, and kept as the raw pixels of the result: the window draws them as they
+        // are, with neither a decoder nor a reduction, and gets the same pixels.
+        const int lado = std::atoi(argv[2]);
+        const QImage reduzida =
+            QImage(QString::fromLocal8Bit(argv[1]))
+                .scaled(lado, lado, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QFile saida(QString::fromLocal8Bit(argv[3]));
+        const auto bytes = qint64(reduzida.sizeInBytes());
+        if (lado <= 0 || reduzida.bytesPerLine() != lado * 4 || !saida.open(QIODevice::WriteOnly) ||
+            saida.write(reinterpret_cast<const char*>(reduzida.constBits()), bytes) != bytes) {
+            std::fprintf(stderr, "não foi possível gravar %s\n", argv[3]);
+            return 1;
+        }
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 
 // Outside any namespace: Q_INIT_RESOURCE declares a global function.
 static void IniciarRecursoTarvelim() {
@@ -20,29 +21,66 @@ void IniciarRecursos() {
 
 namespace {
 
-QStringList Registrar() {
+// The faces of RegistrarFontesDaInterface, by file name.
+bool DaInterface(const QString& AArquivo) {
+    return AArquivo.startsWith(QLatin1String("Lato-")) ||
+           AArquivo.startsWith(QLatin1String("MaterialIcons-"));
+}
+
+// The families in the faces of AInterface (or the others) that loaded.
+QStringList Carregar(bool AInterface) {
     IniciarRecursos();
     QStringList carregadas;
     const QDir pasta(RecursoFontes);
     for (const QString& nome : pasta.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
-        const int id = QFontDatabase::addApplicationFont(pasta.filePath(nome));
+        if (DaInterface(nome) != AInterface)
+            continue;
+        // The resource is stored uncompressed: the font database reads it where the program's
+        // image maps it, and only the pages in use are ever loaded.
+        const QResource recurso(pasta.filePath(nome));
+        const QByteArray dados =
+            recurso.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char*>(recurso.data()),
+                                          qsizetype(recurso.size()))
+                : recurso.uncompressedData();
+        const int id = QFontDatabase::addApplicationFontFromData(dados);
         if (id >= 0)
             carregadas += QFontDatabase::applicationFontFamilies(id);
     }
+    return carregadas;
+}
 
+// The families among AFamilias that are not in ACarregadas, and the semibold face when it is
+// not there as its own weight (a synthesised bold would stand in for it).
+QStringList Faltando(const QStringList& ACarregadas, std::initializer_list<QString> AFamilias) {
     QStringList faltando;
-    for (const QString& familia :
-         {FamiliaTexto, FamiliaIcones, FamiliaSans, FamiliaSerifa, FamiliaMono, FamiliaRoboto}) {
-        if (!carregadas.contains(familia))
+    for (const QString& familia : AFamilias) {
+        if (!ACarregadas.contains(familia))
             faltando << familia;
     }
-    // The semibold face must exist as its own weight, not as a synthesised bold.
     if (!QFontDatabase::styles(FamiliaTexto).contains(QStringLiteral("Semibold")))
         faltando << FamiliaTexto + QStringLiteral(" Semibold");
+    return faltando;
+}
 
+const QStringList& CarregadasDaInterface() {
+    static const QStringList carregadas = Carregar(true);
+    return carregadas;
+}
+
+QStringList RegistrarInterface() {
+    const QStringList faltando = Faltando(CarregadasDaInterface(), {FamiliaTexto, FamiliaIcones});
     QFont::insertSubstitution(QStringLiteral("Segoe UI"), FamiliaTexto);
     QFont::insertSubstitution(QStringLiteral("Segoe UI Semibold"), FamiliaTexto);
     QFont::insertSubstitution(QStringLiteral("Segoe MDL2 Assets"), FamiliaIcones);
+    return faltando;
+}
+
+QStringList RegistrarDocumentos() {
+    RegistrarFontesDaInterface();
+    const QStringList faltando = Faltando(
+        CarregadasDaInterface() + Carregar(false),
+        {FamiliaTexto, FamiliaIcones, FamiliaSans, FamiliaSerifa, FamiliaMono, FamiliaRoboto});
     QFont::insertSubstitution(QStringLiteral("Arial"), FamiliaSans);
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), FamiliaSerifa);
     QFont::insertSubstitution(QStringLiteral("Courier New"), FamiliaMono);
@@ -51,7 +89,22 @@ QStringList Registrar() {
 
 } // namespace
 
-QStringList RegistrarFontes() {
-    static const QStringList faltando = Registrar();
+QStringList RegistrarFontesDaInterface() {
+    static const QStringList faltando = RegistrarInterface();
     return faltando;
+}
+
+QStringList RegistrarFontes() {
+    static const QStringList faltando = RegistrarDocumentos();
+    return faltando;
+}
+
+QImage MarcaDesenhada() {
+    IniciarRecursos();
+    const QResource recurso(QStringLiteral(":/marca-%1.argb").arg(LadoDaMarcaDesenhada));
+    constexpr qint64 bytes = qint64(LadoDaMarcaDesenhada) * LadoDaMarcaDesenhada * 4;
+    if (recurso.size() != bytes || recurso.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    return QImage(recurso.data(), LadoDaMarcaDesenhada, LadoDaMarcaDesenhada,
+                  LadoDaMarcaDesenhada * 4, QImage::Format_ARGB32_Premultiplied);
 }

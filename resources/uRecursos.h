@@ -2,6 +2,7 @@
 
 // What the program embeds: the fonts, the product mark and the built-in report templates.
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,8 @@ inline const QString FamiliaRoboto = QStringLiteral("Roboto");
 
 // Resource path of the product mark (PNG, transparent, drawn for a dark blue background).
 inline const QString RecursoMarca = QStringLiteral(":/marca.png");
+// The side of the mark in the login window at 96 ppi.
+inline constexpr int LadoDaMarcaDesenhada = 170;
 // Resource folder of the built-in report templates (":/frx/padrao/...").
 inline const QString RecursoModelos = QStringLiteral(":/frx/padrao");
 // Resource folder of the embedded font files.
@@ -25,8 +28,19 @@ inline const QString RecursoFontes = QStringLiteral(":/fontes");
 // initialised by hand). Safe to call more than once; RegistrarFontes calls it.
 void IniciarRecursos();
 
-// Registers every embedded font with the application's font database and the substitutes
-// for the names that older documents and designs store ("Segoe UI", "Arial", ...).
-// Needs a QGuiApplication. Returns the families that did not load (empty when all did);
-// calling it again does nothing and returns the same answer.
+// Registers the fonts the windows are drawn with (Lato and Material Icons) and the substitutes
+// for "Segoe UI" and "Segoe MDL2 Assets": what the program needs at start. Needs a
+// QGuiApplication. Returns the families that did not load (empty when all did); calling it
+// again does nothing and returns the same answer.
+QStringList RegistrarFontesDaInterface();
+
+// Registers every embedded font (RegistrarFontesDaInterface, then the document families) with
+// the application's font database and the substitutes for the names that older documents and
+// designs store ("Segoe UI", "Arial", ...). The fonts are read in place from the program's
+// image, not copied. Needs a QGuiApplication. Returns the families that did not load (empty
+// when all did); calling it again does nothing and returns the same answer.
 QStringList RegistrarFontes();
+
+// The mark already reduced (smoothly, from RecursoMarca) to LadoDaMarcaDesenhada, premultiplied;
+// read in place from the program's image. Null if the resource is not what it should be.
+QImage MarcaDesenhada();

@@ -634,13 +634,21 @@ const QImage& TMarca::Imagem() {
 }
 
 void TMarca::Posicionar(int AEsquerda, int ATopo, int AAltura) {
-    const QImage& imagem = Imagem();
-    const int largura = imagem.height() > 0 ? AAltura * imagem.width() / imagem.height() : 0;
-    setGeometry(AEsquerda, ATopo, largura, AAltura);
+    // The mark is square.
+    setGeometry(AEsquerda, ATopo, AAltura, AAltura);
 }
 
 void TMarca::paintEvent(QPaintEvent*) {
     QPainter canvas(this);
+    // At the side it was reduced to at build time the small picture gives the same pixels
+    // as reducing the large one here.
+    if (size() == QSize(LadoDaMarcaDesenhada, LadoDaMarcaDesenhada)) {
+        static const QImage desenhada = MarcaDesenhada();
+        if (!desenhada.isNull()) {
+            DesenharAjustada(canvas, desenhada, rect());
+            return;
+        }
+    }
     DesenharAjustada(canvas, Imagem(), rect());
 }
 

@@ -36,21 +36,36 @@ QSize QueCabe(const QSize& AOriginal, int ABits, qint64 ALimite) {
     return tamanho;
 }
 
+// The decoder the first bytes name, for the formats the program stores; empty for others.
+QByteArray FormatoDaAssinatura(const QByteArray& AConteudo) {
+    if (AConteudo.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (AConteudo.startsWith("\xff\xd8\xff"))
+        return QByteArrayLiteral("jpeg");
+    return {};
+}
+
 // A reader over the bytes, turning pictures upright; nothing when the buffer cannot open.
+// Given AFormato it uses that decoder alone: finding one by the content loads every image
+// plugin installed.
 struct TLeitor {
     QBuffer Fluxo;
     QImageReader Leitor;
-    explicit TLeitor(const QByteArray& AConteudo) {
+    TLeitor(const QByteArray& AConteudo, const QByteArray& AFormato) {
         Fluxo.setData(AConteudo);
         if (Fluxo.open(QIODevice::ReadOnly))
             Leitor.setDevice(&Fluxo);
         Leitor.setAutoTransform(true);
+        if (!AFormato.isEmpty()) {
+            Leitor.setFormat(AFormato);
+            Leitor.setAutoDetectImageFormat(false);
+        }
     }
 };
 
 // The picture at AEscala, or at its own size when AEscala is not valid.
-QImage Ler(const QByteArray& AConteudo, const QSize& AEscala) {
-    TLeitor leitor(AConteudo);
+QImage Ler(const QByteArray& AConteudo, const QByteArray& AFormato, const QSize& AEscala) {
+    TLeitor leitor(AConteudo, AFormato);
     if (AEscala.isValid())
         leitor.Leitor.setScaledSize(AEscala);
     return leitor.Leitor.read();
@@ -58,11 +73,11 @@ QImage Ler(const QByteArray& AConteudo, const QSize& AEscala) {
 
 // Qt refuses pictures whose decoded size passes its allocation limit; those are decoded at
 // the largest size that fits, keeping their shape (halving it while a codec still needs more).
-TDecodificada Decodificar(const QByteArray& AConteudo) {
+TDecodificada DecodificarCom(const QByteArray& AConteudo, const QByteArray& AFormato) {
     QSize tamanho;
     int bits = 0;
     {
-        TLeitor cabecalho(AConteudo);
+        TLeitor cabecalho(AConteudo, AFormato);
         tamanho = cabecalho.Leitor.size();
         bits = QImage::toPixelFormat(cabecalho.Leitor.imageFormat()).bitsPerPixel();
     }
@@ -71,7 +86,7 @@ TDecodificada Decodificar(const QByteArray& AConteudo) {
     TDecodificada saida;
     // A plain read, unless the header already shows it cannot fit.
     if (!medida || BytesDe(tamanho, std::max(bits, 1)) <= limite) {
-        saida.Imagem = Ler(AConteudo, {});
+        saida.Imagem = Ler(AConteudo, AFormato, {});
         if (!saida.Imagem.isNull() || !medida)
             return saida;
     }
@@ -81,12 +96,22 @@ TDecodificada Decodificar(const QByteArray& AConteudo) {
         return saida; // it fitted and still did not decode: not a picture
     for (QSize escala = QueCabe(tamanho, bits, limite); !escala.isEmpty();
          escala = QSize(escala.width() / 2, escala.height() / 2)) {
-        saida.Imagem = Ler(AConteudo, escala);
+        saida.Imagem = Ler(AConteudo, AFormato, escala);
         if (!saida.Imagem.isNull())
             return saida;
     }
     saida.PixelsDemais = true;
     return saida;
+}
+
+// By the decoder the first bytes name; when that one cannot read them, by any decoder that can.
+TDecodificada Decodificar(const QByteArray& AConteudo) {
+    if (const QByteArray formato = FormatoDaAssinatura(AConteudo); !formato.isEmpty()) {
+        TDecodificada saida = DecodificarCom(AConteudo, formato);
+        if (!saida.Imagem.isNull() || saida.PixelsDemais)
+            return saida;
+    }
+    return DecodificarCom(AConteudo, {});
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TJson Pagina(double ALargura, double AAltura, double AMargem, double AEspaco) {
 
 TJson Carteirinha(TSorteio& R, const string& AEntidade, const string& ANome, int AVersao,
                   const string& ACriado, const string& AFundo) {
-    TJson branco = {{"color", "#FFFFFF"}, {"fontSize", 6.5}, {"bold", true}};
+    TJson branco = {{"color", "#FFFFFF"}, {"fontSize", 5}, {"bold", true}};
     TJson campo = {{"fontSize", 7},
                    {"tituloSuspenso", true},
                    {"tituloFontSize", 4.5},

@@ -7,9 +7,8 @@
 //
 //   bench_grafica [RUNS]
 
-#include "designer/uGraficaDados.h"
+#include "bench/uCartaoDemo.h"
 #include "designer/uGraficaEmissao.h"
-#include "server/uDemo.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -18,19 +17,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 
 namespace {
-
-// "{{URL:path}}" in the demonstration data stands for a stored object.
-QByteArray Objeto(const std::map<std::string, std::string>& AObjetos, const QString& AEndereco) {
-    QString caminho = AEndereco;
-    if (!caminho.startsWith(QLatin1String("{{URL:")))
-        return {};
-    caminho = caminho.mid(6).chopped(2);
-    const auto it = AObjetos.find(caminho.toStdString());
-    return it == AObjetos.end() ? QByteArray() : QByteArray::fromStdString(it->second);
-}
 
 double Melhor(int AVezes, const std::function<void()>& APasso) {
     double melhor = 1e9;
@@ -52,34 +40,13 @@ int main(int argc, char** argv) {
     const QStringList argumentos = QCoreApplication::arguments();
     const int vezes = argumentos.size() > 1 ? std::max(1, argumentos[1].toInt()) : 5;
 
-    const TDemo demo = GerarDemo(7, TDataDemo{2025, 3, 5});
-    std::map<std::string, std::string> objetos;
-    for (const TObjetoDemo& o : demo.Objetos)
-        objetos[o.Caminho] = o.Bytes;
-    QString cartao;
-    TJson socio;
-    TJson configuracoes;
-    for (const TDocumentoDemo& d : demo.Documentos) {
-        if (d.Caminho.rfind("templates_grafica/", 0) == 0 &&
-            JsonTexto(d.Dados, "tipo") == QLatin1String("carteirinha"))
-            cartao = QString::fromStdString(d.Dados.dump());
-        if (d.Caminho.rfind("representados/", 0) == 0 && socio.is_null() &&
-            !JsonTexto(d.Dados, "fotoPerfil").isEmpty())
-            socio = d.Dados;
-        if (d.Caminho == "settings/configuracoes")
-            configuracoes = d.Dados;
-    }
-    TEntidade entidade;
-    entidade.Nome = JsonTexto(configuracoes, "EMPRESA");
-    entidade.Cnpj = JsonTexto(configuracoes, "CNPJ");
-    entidade.Logo = Objeto(objetos, JsonTexto(configuracoes, "LOGO_URL"));
-    const auto dados = std::make_shared<TDadosGrafica>(
-        socio, entidade, Objeto(objetos, JsonTexto(socio, "fotoPerfil")), false);
-    const TModeloGrafico modelo(QStringLiteral("demo"), cartao);
+    const TCartaoDemo demonstracao = CartaoDemo();
+    const auto& dados = demonstracao.Dados;
+    const TModeloGrafico modelo(QStringLiteral("demo"), demonstracao.Modelo);
     TAcervo acervo;
     acervo.Incluir(*dados);
     for (const QString& endereco : modelo.Imagens())
-        acervo.Incluir(endereco, Objeto(objetos, endereco));
+        acervo.Incluir(endereco, demonstracao.Objeto(endereco));
     TPintor pintor(dados, &acervo);
 
     QTextStream saida(stdout);

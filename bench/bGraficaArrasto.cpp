@@ -9,11 +9,10 @@
 //   bench_grafica_arrasto [FRAMES]
 
 #include "bench/uBancada.h"
-#include "designer/uGraficaDados.h"
+#include "bench/uCartaoDemo.h"
 #include "designer/uGraficaDesenho.h"
 #include "designer/uGraficaEdicao.h"
 #include "designer/uTelaGrafica.h"
-#include "server/uDemo.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,18 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <vector>
 
 namespace {
-
-// "{{URL:path}}" in the demonstration data stands for a stored object.
-QByteArray Objeto(const std::map<std::string, std::string>& AObjetos, const QString& AEndereco) {
-    if (!AEndereco.startsWith(QLatin1String("{{URL:")))
-        return {};
-    const auto it = AObjetos.find(AEndereco.mid(6).chopped(2).toStdString());
-    return it == AObjetos.end() ? QByteArray() : QByteArray::fromStdString(it->second);
-}
 
 void Mouse(QWidget* AAlvo, QEvent::Type ATipo, const QPoint& APonto) {
     const Qt::MouseButton botao = ATipo == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -52,34 +42,13 @@ int main(int argc, char** argv) {
     const QStringList argumentos = QCoreApplication::arguments();
     const int quadros = argumentos.size() > 1 ? std::max(10, argumentos[1].toInt()) : 300;
 
-    const TDemo demo = GerarDemo(7, TDataDemo{2025, 3, 5});
-    std::map<std::string, std::string> objetos;
-    for (const TObjetoDemo& o : demo.Objetos)
-        objetos[o.Caminho] = o.Bytes;
-    QString cartao;
-    TJson socio;
-    TJson configuracoes;
-    for (const TDocumentoDemo& d : demo.Documentos) {
-        if (d.Caminho.rfind("templates_grafica/", 0) == 0 &&
-            JsonTexto(d.Dados, "tipo") == QLatin1String("carteirinha"))
-            cartao = QString::fromStdString(d.Dados.dump());
-        if (d.Caminho.rfind("representados/", 0) == 0 && socio.is_null() &&
-            !JsonTexto(d.Dados, "fotoPerfil").isEmpty())
-            socio = d.Dados;
-        if (d.Caminho == "settings/configuracoes")
-            configuracoes = d.Dados;
-    }
-    TEntidade entidade;
-    entidade.Nome = JsonTexto(configuracoes, "EMPRESA");
-    entidade.Cnpj = JsonTexto(configuracoes, "CNPJ");
-    entidade.Logo = Objeto(objetos, JsonTexto(configuracoes, "LOGO_URL"));
-    const auto dados = std::make_shared<TDadosGrafica>(
-        socio, entidade, Objeto(objetos, JsonTexto(socio, "fotoPerfil")), false);
-    TEdicao edicao(std::make_unique<TModeloGrafico>(QStringLiteral("demo"), cartao));
+    const TCartaoDemo demonstracao = CartaoDemo();
+    const auto& dados = demonstracao.Dados;
+    TEdicao edicao(std::make_unique<TModeloGrafico>(QStringLiteral("demo"), demonstracao.Modelo));
     TAcervo acervo;
     acervo.Incluir(*dados);
     for (const QString& endereco : edicao.Modelo().Imagens())
-        acervo.Incluir(endereco, Objeto(objetos, endereco));
+        acervo.Incluir(endereco, demonstracao.Objeto(endereco));
     TPintor pintor(dados, &acervo);
 
     // The canvas area of the designer window at its usual 1400 x 860 client size.

@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
         Exigir(r, "consulta");
         return r.Json["docs"].size();
     };
-    Mostrar("primeira busca por prefixo (monta o índice)",
+    Mostrar("primeira busca por prefixo (índice feito na carga)",
             Medir(1, [&] { prefixo("mar", 51, {}); }));
     Mostrar("busca por prefixo \"maria sil\", 51 linhas",
             Medir(100, [&] { prefixo("maria sil", 51, {}); }));

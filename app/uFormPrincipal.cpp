@@ -6,6 +6,7 @@
 #include "documents/uDocumentos.h"
 #include "members/uBusca.h"
 #include "members/uListaSocios.h"
+#include "platform/uMemoria.h"
 #include "records/uModelos.h"
 #include "records/uServicos.h"
 #include "ui/uComponentes.h"
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -549,6 +551,23 @@ void TFormPrincipal::showEvent(QShowEvent* AEvento) {
     if (TPagina* inicio = Inicio())
         MostrarPagina(inicio, true);
     ProcurarAtualizacao();
+    DevolverAoCarregar();
+}
+
+void TFormPrincipal::DevolverAoCarregar() {
+    // What the login and the first load of the home page freed goes back to the system once
+    // that load is over (or after a while, should it still be running).
+    auto* espera = new QTimer(this);
+    espera->setInterval(100);
+    auto voltas = std::make_shared<int>(0);
+    connect(espera, &QTimer::timeout, this, [this, espera, voltas] {
+        const TPagina* inicio = Inicio();
+        if (inicio != nullptr && inicio->Carregando() && ++*voltas < 50)
+            return;
+        espera->deleteLater();
+        DevolverMemoriaLivre();
+    });
+    espera->start();
 }
 
 void TFormPrincipal::resizeEvent(QResizeEvent* AEvento) {

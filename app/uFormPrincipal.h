@@ -122,6 +122,8 @@ private:
     // it holds changes.
     bool PodeSairDoCadastro(TPagina* ACadastro);
     void OrganizarMenu();
+    // Returns the memory left free by the start of the session once the home page has loaded.
+    void DevolverAoCarregar();
     bool Tecla(QKeyEvent* AEvento);
 
     std::unique_ptr<TContexto> FContexto;
@@ -135,7 +137,7 @@ private:
     QList<TDefinicaoPagina> FDefinicoes;
     QList<TRota> FRotas;
     TBarraBusca* FBarra;
-    TBusca* FBusca;
+    TBusca* FBusca = nullptr; // none while the pages built with the window are made
     std::unique_ptr<TExecutor> FExecutor;
     std::unique_ptr<TExecutor> FProcura;
     // Looks up the member an intent names; its failures are shown.

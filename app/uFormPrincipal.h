@@ -1,8 +1,8 @@
 #pragma once
 
 // The main window of a session: the dark menu band with one entry per page the user may open,
-// the pages (each created when first needed, one visible at a time), the search bar at the bottom, and the
-// "Atualizar sistema" and "Sair" options.
+// the pages (each created when first needed, one visible at a time), the search bar at the
+// bottom, and the "Atualizar sistema" and "Sair" options.
 
 #include "app/uPaginas.h"
 #include "app/uSessao.h"

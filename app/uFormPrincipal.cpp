@@ -6,6 +6,7 @@
 #include "documents/uDocumentos.h"
 #include "members/uBusca.h"
 #include "members/uListaSocios.h"
+#include "platform/uMemoria.h"
 #include "records/uModelos.h"
 #include "records/uServicos.h"
 #include "ui/uComponentes.h"
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -89,6 +91,27 @@ std::optional<TSocioResumo> SocioDoNome(ISocioServico& ASocios, const QString& A
     return lote.Itens.constFirst();
 }
 
+// Moves the widgets of APagina that can take the focus, in their order, to just before
+// AProxima in the tab order: where they would be had the page been built with the window.
+void PorNaOrdemDeTab(QWidget& APagina, QWidget* AProxima) {
+    QWidget* anterior = AProxima->previousInFocusChain();
+    while (anterior != nullptr && anterior->focusPolicy() == Qt::NoFocus &&
+           anterior != AProxima->window())
+        anterior = anterior->previousInFocusChain();
+    if (anterior == nullptr || anterior->focusPolicy() == Qt::NoFocus)
+        return;
+    QList<QWidget*> widgets;
+    for (QWidget* w = APagina.nextInFocusChain(); w != &APagina && APagina.isAncestorOf(w);
+         w = w->nextInFocusChain())
+        widgets << w;
+    for (QWidget* w : widgets) {
+        if (w->focusPolicy() == Qt::NoFocus)
+            continue;
+        QWidget::setTabOrder(anterior, w);
+        anterior = w;
+    }
+}
+
 } // namespace
 
 // ---- TFormPrincipal --------------------------------------------------------------------------
@@ -125,19 +148,23 @@ TFormPrincipal::TFormPrincipal(QWidget* APai, std::shared_ptr<ISessao> ASessao,
         TRotulo::Novo(FMenu, ASessao->Usuario(), 9, Misturar(CorBranca, CorDoMenu, 90), false);
     FUsuario->setToolTip(ASessao->Usuario());
 
+    // Only the home page is built now, in its place in the tab order; the others when first
+    // needed.
+    const TRota* rotaDoInicio = Rota(TDestino::dsInicio);
+    FDefinicoes = APaginas;
     for (const TDefinicaoPagina& definicao : APaginas) {
-        TPagina* pagina = definicao.Criar
-                              ? definicao.Criar(this, *FContexto, *this)
-                              : new TPaginaAusente(this, *FContexto, definicao.Titulo,
-                                                   definicao.Subtitulo, definicao.Icone);
-        pagina->hide();
+        const qsizetype indice = FItens.size();
+        FItens.append({nullptr, nullptr, definicao.Restrita, definicao.Modulo, definicao.Id,
+                       definicao.Entrega, definicao.Recebe});
+        // Before its entry, where the tab order puts every page.
+        if (rotaDoInicio != nullptr && definicao.Id == rotaDoInicio->Pagina)
+            Construir(indice);
         auto* opcao = new TOpcao(FMenu, definicao.Caption, definicao.Icone);
         opcao->SetEscura(true);
         // The entry chosen with the mouse takes the focus, so no other keeps its ring.
         opcao->setFocusPolicy(Qt::StrongFocus);
-        opcao->AoClicar = [this, pagina] { MostrarPagina(pagina, true); };
-        FItens.append({opcao, pagina, definicao.Restrita, definicao.Modulo, definicao.Id,
-                       definicao.Entrega, definicao.Recebe});
+        opcao->AoClicar = [this, indice] { MostrarPagina(Construir(indice), true); };
+        FItens[indice].Opcao = opcao;
     }
     FAtualizar = new TOpcao(FMenu, QStringLiteral("Atualizar sistema"), TIcone::Atualizar);
     FAtualizar->SetEscura(true);
@@ -171,7 +198,8 @@ TFormPrincipal::TFormPrincipal(QWidget* APai, std::shared_ptr<ISessao> ASessao,
             return documentos;
         });
     for (const TItemMenu& item : FItens)
-        item.Pagina->AoTrocarLista = [this] { FBusca->Sincronizar(); };
+        if (item.Pagina != nullptr)
+            item.Pagina->AoTrocarLista = [this] { FBusca->Sincronizar(); };
 
     qApp->installEventFilter(this);
     AplicarPermissoes();
@@ -206,11 +234,42 @@ bool TFormPrincipal::Usar(std::shared_ptr<ISessao> ASessao, QString& AAviso) {
     return voltar;
 }
 
+const QList<TFormPrincipal::TItemMenu>& TFormPrincipal::Itens() const {
+    for (qsizetype i = 0; i < FItens.size(); ++i)
+        Construir(i);
+    return FItens;
+}
+
+qsizetype TFormPrincipal::Indice(const QString& AId) const {
+    for (qsizetype i = 0; i < FItens.size(); ++i)
+        if (FItens[i].Id == AId)
+            return i;
+    return -1;
+}
+
+TPagina* TFormPrincipal::Construir(qsizetype AIndice) const {
+    TItemMenu& item = FItens[AIndice];
+    if (item.Pagina != nullptr)
+        return item.Pagina;
+    auto* janela = const_cast<TFormPrincipal*>(this);
+    const TDefinicaoPagina& definicao = FDefinicoes[AIndice];
+    TPagina* pagina = definicao.Criar ? definicao.Criar(janela, *FContexto, *janela)
+                                      : new TPaginaAusente(janela, *FContexto, definicao.Titulo,
+                                                           definicao.Subtitulo, definicao.Icone);
+    pagina->hide();
+    item.Pagina = pagina;
+    if (FBusca != nullptr)
+        pagina->AoTrocarLista = [janela] { janela->FBusca->Sincronizar(); };
+    const int faixa = Escala(LarguraDoMenu);
+    pagina->setGeometry(faixa, 0, width() - faixa, height() - Escala(AlturaDaBarra));
+    if (FBusca != nullptr)
+        PorNaOrdemDeTab(*pagina, item.Opcao);
+    return pagina;
+}
+
 TPagina* TFormPrincipal::Pagina(const QString& AId) const {
-    for (const TItemMenu& item : FItens)
-        if (item.Id == AId)
-            return item.Pagina;
-    return nullptr;
+    const qsizetype indice = Indice(AId);
+    return indice >= 0 ? Construir(indice) : nullptr;
 }
 
 TPagina* TFormPrincipal::PaginaVisivel() const {
@@ -224,6 +283,8 @@ TPagina* TFormPrincipal::Inicio() const {
 }
 
 const TFormPrincipal::TItemMenu* TFormPrincipal::Item(const TPagina* APagina) const {
+    if (APagina == nullptr)
+        return nullptr;
     for (const TItemMenu& item : FItens)
         if (item.Pagina == APagina)
             return &item;
@@ -232,7 +293,7 @@ const TFormPrincipal::TItemMenu* TFormPrincipal::Item(const TPagina* APagina) co
 
 const TFormPrincipal::TItemMenu* TFormPrincipal::ItemVisivel() const {
     for (const TItemMenu& item : FItens)
-        if (item.Pagina->isVisibleTo(this))
+        if (item.Pagina != nullptr && item.Pagina->isVisibleTo(this))
             return &item;
     return nullptr;
 }
@@ -277,7 +338,7 @@ void TFormPrincipal::Levar(TPagina* APagina, TChegada AChegada, bool AAtualizar)
 
     for (const TItemMenu& item : FItens) {
         item.Opcao->SetMarcada(item.Pagina == APagina);
-        if (item.Pagina != APagina)
+        if (item.Pagina != nullptr && item.Pagina != APagina)
             item.Pagina->hide();
     }
     FBusca->Limpar();
@@ -294,10 +355,13 @@ void TFormPrincipal::Conduzir(const TIntencao& AIntencao,
                               const std::optional<TSocioResumo>& ASocio) {
     FConducao->Cancelar();
     const TRota* rota = Rota(AIntencao.Destino);
-    TPagina* pagina = rota != nullptr ? Pagina(rota->Pagina) : nullptr;
-    const TItemMenu* item = Item(pagina);
-    if (item == nullptr || (item->Restrita && !FContexto->Sessao()->Libera(item->Modulo)))
+    const qsizetype indice = rota != nullptr ? Indice(rota->Pagina) : -1;
+    if (indice < 0)
         return;
+    const TItemMenu& item = FItens[indice];
+    if (item.Restrita && !FContexto->Sessao()->Libera(item.Modulo))
+        return;
+    TPagina* pagina = Construir(indice);
     TChegada chegada;
     chegada.Intencao = AIntencao;
     chegada.Socio = ASocio;
@@ -339,9 +403,9 @@ bool TFormPrincipal::PodeSeguir(TDestino ADestino) {
 void TFormPrincipal::AbrirModulo(TModulo AModulo) {
     if (!FContexto->Sessao()->Libera(AModulo))
         return;
-    for (const TItemMenu& item : FItens)
-        if (item.Restrita && item.Modulo == AModulo) {
-            MostrarPagina(item.Pagina, true);
+    for (qsizetype i = 0; i < FItens.size(); ++i)
+        if (FItens[i].Restrita && FItens[i].Modulo == AModulo) {
+            MostrarPagina(Construir(i), true);
             return;
         }
 }
@@ -354,7 +418,8 @@ void TFormPrincipal::AplicarPermissoes() {
             continue;
         const bool libera = sessao->Libera(item.Modulo);
         item.Opcao->setVisible(libera);
-        if (!libera && item.Pagina->isVisibleTo(this) && inicio != nullptr)
+        if (!libera && item.Pagina != nullptr && item.Pagina->isVisibleTo(this) &&
+            inicio != nullptr)
             MostrarPagina(inicio, false);
     }
     if (inicio != nullptr && inicio->isVisibleTo(this))
@@ -368,7 +433,8 @@ void TFormPrincipal::OrganizarMenu() {
     FMenu->setGeometry(0, 0, faixa, altura);
     FBarra->setGeometry(0, altura, width(), Escala(AlturaDaBarra));
     for (const TItemMenu& item : FItens)
-        item.Pagina->setGeometry(faixa, 0, width() - faixa, altura);
+        if (item.Pagina != nullptr)
+            item.Pagina->setGeometry(faixa, 0, width() - faixa, altura);
 
     FEntidade->setGeometry(Escala(20), Escala(24), faixa - Escala(40), Escala(64));
     FSair->setGeometry(Escala(14), altura - Escala(58), faixa - Escala(28), Escala(42));
@@ -398,6 +464,9 @@ bool TFormPrincipal::PodeFechar() {
     if (!FAviso.isEmpty() || FTrocando)
         return true;
     for (const TItemMenu& item : FItens) {
+        // A page never built holds nothing.
+        if (item.Pagina == nullptr)
+            continue;
         if (item.Pagina->Ocupada() && item.Pagina->Pendente()) {
             MostrarPagina(item.Pagina, false);
             EsperarGravacao(*item.Pagina, FAviso);
@@ -482,6 +551,23 @@ void TFormPrincipal::showEvent(QShowEvent* AEvento) {
     if (TPagina* inicio = Inicio())
         MostrarPagina(inicio, true);
     ProcurarAtualizacao();
+    DevolverAoCarregar();
+}
+
+void TFormPrincipal::DevolverAoCarregar() {
+    // What the login and the first load of the home page freed goes back to the system once
+    // that load is over (or after a while, should it still be running).
+    auto* espera = new QTimer(this);
+    espera->setInterval(100);
+    auto voltas = std::make_shared<int>(0);
+    connect(espera, &QTimer::timeout, this, [this, espera, voltas] {
+        const TPagina* inicio = Inicio();
+        if (inicio != nullptr && inicio->Carregando() && ++*voltas < 50)
+            return;
+        espera->deleteLater();
+        DevolverMemoriaLivre();
+    });
+    espera->start();
 }
 
 void TFormPrincipal::resizeEvent(QResizeEvent* AEvento) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The main window of a session: the dark menu band with one entry per page the user may open,
-// the pages (all created at once, one visible at a time), the search bar at the bottom, and the
-// "Atualizar sistema" and "Sair" options.
+// the pages (each created when first needed, one visible at a time), the search bar at the
+// bottom, and the "Atualizar sistema" and "Sair" options.
 
 #include "app/uPaginas.h"
 #include "app/uSessao.h"
@@ -52,8 +52,9 @@ public:
     static bool Usar(std::shared_ptr<ISessao> ASessao, QString& AAviso);
 
     TContexto& Contexto() const { return *FContexto; }
-    const QList<TItemMenu>& Itens() const { return FItens; }
-    // The page of the definition AId, or nullptr.
+    // The entries with every page built.
+    const QList<TItemMenu>& Itens() const;
+    // The page of the definition AId (built now if it was not yet), or nullptr.
     TPagina* Pagina(const QString& AId) const;
     TPagina* PaginaVisivel() const;
     // The page dsInicio leads to.
@@ -105,6 +106,9 @@ protected:
     bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
 
 private:
+    qsizetype Indice(const QString& AId) const;
+    // The page of entry AIndice, built on first use.
+    TPagina* Construir(qsizetype AIndice) const;
     const TItemMenu* Item(const TPagina* APagina) const;
     const TItemMenu* ItemVisivel() const;
     const TRota* Rota(TDestino ADestino) const;
@@ -118,6 +122,8 @@ private:
     // it holds changes.
     bool PodeSairDoCadastro(TPagina* ACadastro);
     void OrganizarMenu();
+    // Returns the memory left free by the start of the session once the home page has loaded.
+    void DevolverAoCarregar();
     bool Tecla(QKeyEvent* AEvento);
 
     std::unique_ptr<TContexto> FContexto;
@@ -126,10 +132,12 @@ private:
     TRotulo* FUsuario;
     TOpcao* FAtualizar;
     TOpcao* FSair;
-    QList<TItemMenu> FItens;
+    // A page is built on first use: until then its entry's Pagina is null.
+    mutable QList<TItemMenu> FItens;
+    QList<TDefinicaoPagina> FDefinicoes;
     QList<TRota> FRotas;
     TBarraBusca* FBarra;
-    TBusca* FBusca;
+    TBusca* FBusca = nullptr; // none while the pages built with the window are made
     std::unique_ptr<TExecutor> FExecutor;
     std::unique_ptr<TExecutor> FProcura;
     // Looks up the member an intent names; its failures are shown.

@@ -6,6 +6,9 @@
 #include <QGuiApplication>
 #include <QResource>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 // Outside any namespace: Q_INIT_RESOURCE declares a global function.
 static void IniciarRecursoTarvelim() {
     Q_INIT_RESOURCE(tarvelim);
@@ -20,6 +23,16 @@ void IniciarRecursos() {
 }
 
 namespace {
+
+// Registering a face reads all of it; its pages, read-only and backed by the program's file,
+// are handed back afterwards and read again only where the face is drawn from.
+void Dispensar(const char* ADados, qsizetype ATamanho) {
+    const auto pagina = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr inicio = (quintptr(ADados) + pagina - 1) & ~(pagina - 1);
+    const quintptr fim = (quintptr(ADados) + quintptr(ATamanho)) & ~(pagina - 1);
+    if (fim > inicio)
+        madvise(reinterpret_cast<void*>(inicio), fim - inicio, MADV_DONTNEED);
+}
 
 // The faces of RegistrarFontesDaInterface, by file name.
 bool DaInterface(const QString& AArquivo) {
@@ -46,6 +59,8 @@ QStringList Carregar(bool AInterface) {
         const int id = QFontDatabase::addApplicationFontFromData(dados);
         if (id >= 0)
             carregadas += QFontDatabase::applicationFontFamilies(id);
+        if (recurso.compressionAlgorithm() == QResource::NoCompression)
+            Dispensar(dados.constData(), dados.size());
     }
     return carregadas;
 }

@@ -8,7 +8,9 @@
 
 // Families of the embedded fonts (the program's own names for them).
 inline const QString FamiliaTexto = QStringLiteral("Lato");
-inline const QString FamiliaIcones = QStringLiteral("Material Icons");
+// The icon font (Material Icons) under a family of its own, so the system's copies never stand
+// in for it.
+inline const QString FamiliaIcones = QStringLiteral("Tarvelim Icons");
 inline const QString FamiliaSans = QStringLiteral("Liberation Sans");
 inline const QString FamiliaSerifa = QStringLiteral("Liberation Serif");
 inline const QString FamiliaMono = QStringLiteral("Liberation Mono");
@@ -28,7 +30,7 @@ inline const QString RecursoFontes = QStringLiteral(":/fontes");
 // initialised by hand). Safe to call more than once; RegistrarFontes calls it.
 void IniciarRecursos();
 
-// Registers the fonts the windows are drawn with (Lato and Material Icons) and the substitutes
+// Registers the fonts the windows are drawn with (Lato and the icon font) and the substitutes
 // for "Segoe UI" and "Segoe MDL2 Assets": what the program needs at start. Needs a
 // QGuiApplication. Returns the families that did not load (empty when all did); calling it
 // again does nothing and returns the same answer.

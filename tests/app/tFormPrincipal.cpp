@@ -713,6 +713,28 @@ private slots:
         QCOMPARE(Teste(teste, PgListas)->FMostrada, 1);
     }
 
+    // Pages built in any order, when first needed, take the place in the tab order they would
+    // have had built with the window: each one's fields just before its menu entry.
+    void ordemDeTabDasPaginas() {
+        TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas));
+        const QList<TDefinicaoPagina> definicoes = PaginasDoPrograma();
+        for (qsizetype i = definicoes.size() - 1; i >= 0; --i)
+            QVERIFY(janela.Pagina(definicoes[i].Id) != nullptr);
+        QList<QWidget*> cadeia;
+        for (QWidget* w = janela.nextInFocusChain(); w != &janela; w = w->nextInFocusChain())
+            if (w->focusPolicy() != Qt::NoFocus)
+                cadeia << w;
+        qsizetype anterior = -1;
+        for (const TFormPrincipal::TItemMenu& item : janela.Itens()) {
+            const qsizetype opcao = cadeia.indexOf(item.Opcao);
+            QVERIFY(opcao > anterior);
+            for (qsizetype i = 0; i < cadeia.size(); ++i)
+                if (item.Pagina->isAncestorOf(cadeia[i]))
+                    QVERIFY2(i > anterior && i < opcao, qPrintable(item.Id));
+            anterior = opcao;
+        }
+    }
+
     void cliqueNoMenu() {
         TFormPrincipal janela(nullptr, SessaoDe(QStringLiteral("admin"), Todas), PaginasDeTeste());
         janela.show();

@@ -89,11 +89,10 @@ int main(int argc, char** argv) {
         return 1;
 
     TServidorTeste cliente(servidor.Url, servidor.Ca);
-    const TTenantTeste t = cliente.NovoTenant();
-    const std::string acesso =
-        cliente.Entrar(t.Codigo, "admin", t.Usuario("admin").Senha)["acesso"];
-    if (!CarregarBuscas(cliente, t, acesso, membros))
+    const auto carregado = TenantComBuscas(cliente, membros);
+    if (!carregado)
         return 1;
+    const TTenantTeste& t = carregado->Tenant;
 
     // Incompressible, as a photograph is.
     QByteArray foto(5 * 1024 * 1024, Qt::Uninitialized);

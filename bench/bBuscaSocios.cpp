@@ -139,17 +139,17 @@ int main(int argc, char** argv) {
         return 1;
 
     TServidorTeste cliente(servidor.Url, servidor.Ca);
-    const TTenantTeste t = cliente.NovoTenant();
-    const TUsuarioTeste& admin = t.Usuario("admin");
-    const std::string acesso = cliente.Entrar(t.Codigo, "admin", admin.Senha)["acesso"];
-    if (!CarregarBuscas(cliente, t, acesso, membros))
+    const auto carregado = TenantComBuscas(cliente, membros);
+    if (!carregado)
         return 1;
+    const TTenantTeste& t = carregado->Tenant;
+    const std::string& acesso = carregado->Acesso;
     const std::string colecao = t.Caminho("search_index_representados").toStdString();
 
     // The program's path: the member service on a logged-in session.
     const auto api = std::make_shared<TZuviApi>(servidor.Url, servidor.Ca);
     const auto sessao = std::make_shared<TSessao>(api, t.Codigo, QStringLiteral("admin"),
-                                                  admin.Senha);
+                                                  t.Usuario("admin").Senha);
     TSocioServico socios(sessao);
 
     // The reference: one keep-alive TLS round trip (a 1-document read on a transport of its

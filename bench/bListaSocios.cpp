@@ -46,12 +46,10 @@ int main(int argc, char** argv) {
     const QString url = servidor.Url, ca = servidor.Ca;
 
     TServidorTeste cliente(url, ca);
-    const TTenantTeste t = cliente.NovoTenant();
-    const std::string acesso =
-        cliente.Entrar(t.Codigo, "admin", t.Usuario("admin").Senha)["acesso"];
-    // The search entries as the member save writes the fields the list reads.
-    if (!CarregarBuscas(cliente, t, acesso, membros))
+    const auto carregado = TenantComBuscas(cliente, membros);
+    if (!carregado)
         return 1;
+    const TTenantTeste& t = carregado->Tenant;
 
     const auto api = std::make_shared<TZuviApi>(url, ca);
     TContexto contexto(std::make_shared<TSessao>(api, t.Codigo, QStringLiteral("admin"),

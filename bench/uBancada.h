@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -179,4 +180,20 @@ inline bool CarregarBuscas(TServidorTeste& AServidor, const TTenantTeste& ATenan
         }
     }
     return true;
+}
+
+// A new tenant with AMembros search entries committed by its admin, and the admin's access
+// token; empty when the backend refuses (a line on stderr says why).
+struct TTenantComBuscas {
+    TTenantTeste Tenant;
+    std::string Acesso;
+};
+
+inline std::optional<TTenantComBuscas> TenantComBuscas(TServidorTeste& AServidor, int AMembros) {
+    TTenantComBuscas carregado{AServidor.NovoTenant(), {}};
+    carregado.Acesso = AServidor.Entrar(carregado.Tenant.Codigo, "admin",
+                                        carregado.Tenant.Usuario("admin").Senha)["acesso"];
+    if (!CarregarBuscas(AServidor, carregado.Tenant, carregado.Acesso, AMembros))
+        return std::nullopt;
+    return carregado;
 }

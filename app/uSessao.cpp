@@ -10,6 +10,8 @@ namespace {
 
 // How long a failed session start waits for its logout before reporting the failure.
 constexpr int EsperaDoEncerramento = 1500;
+// How long a process returning from main waits for the logouts still running.
+constexpr int EsperaNaSaida = 5000;
 
 struct TEncerramentos {
     std::mutex trava;
@@ -18,14 +20,25 @@ struct TEncerramentos {
 };
 
 TEncerramentos& Encerramentos() {
-    // The program leaves with _Exit while a logout still runs (Executar), so this is never
-    // destroyed under a running thread.
-    static TEncerramentos encerramentos;
-    return encerramentos;
+    // Never destroyed: a logout thread may outlive the wait at exit below.
+    static auto* const encerramentos = new TEncerramentos;
+    return *encerramentos;
 }
+
+// The program leaves with _Exit while a logout still runs (Executar); a process that returns
+// from main instead waits here for them, or the libraries' clean-up at exit (TLS state among
+// it) would run under a live transfer. Made on the first logout, so after the TLS library was
+// set up, and therefore run before its clean-up.
+struct TEsperaNaSaida {
+    TEsperaNaSaida() = default;
+    TEsperaNaSaida(const TEsperaNaSaida&) = delete;
+    TEsperaNaSaida& operator=(const TEsperaNaSaida&) = delete;
+    ~TEsperaNaSaida() { EsperarEncerramentos(EsperaNaSaida); }
+};
 
 // Runs AEncerrar on a counted thread of its own; the future is ready when it has returned.
 std::future<void> EmSegundoPlano(std::function<void()> AEncerrar) {
+    static const TEsperaNaSaida espera;
     TEncerramentos& e = Encerramentos();
     {
         const std::lock_guard trava(e.trava);

@@ -3,6 +3,7 @@
 #include "tests/apoio/uDialogosTeste.h"
 #include "ui/uMensagem.h"
 
+#include <QProcess>
 #include <QUrl>
 #include <QtTest>
 
@@ -119,6 +120,16 @@ private slots:
         sessao->Soltar();
         QVERIFY(EsperarEncerramentos(10000));
         QCOMPARE(sessao->Encerrada(), 1);
+    }
+
+    // A process returning from main waits for the logout it started (see the program's source).
+    void saidaEsperaOEncerramento() {
+        QProcess filho;
+        filho.start(QStringLiteral(TARVELIM_BINARIOS "/tests/app/saida_com_encerramento"), {});
+        QVERIFY(filho.waitForFinished(20000));
+        QCOMPARE(filho.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(filho.exitCode(), 0);
+        QCOMPARE(filho.readAllStandardOutput(), QByteArray("encerrada\n"));
     }
 
     void encerrarSemSessao() {

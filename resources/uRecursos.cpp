@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QResource>
 
+#include <algorithm>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -71,6 +73,20 @@ QStringList Carregar(bool AInterface) {
         if (recurso.compressionAlgorithm() == QResource::NoCompression)
             Dispensar(dados.constData(), dados.size());
     }
+    // Reading a face also brings in the pages around it, which belong to the faces beside it:
+    // the span of all of them is handed back too.
+    const uchar* inicio = nullptr;
+    const uchar* fim = nullptr;
+    for (const QString& nome : std::as_const(nomes)) {
+        const QResource recurso(RecursoFontes + QLatin1Char('/') + nome);
+        if (recurso.compressionAlgorithm() != QResource::NoCompression || recurso.data() == nullptr)
+            continue;
+        const uchar* dados = recurso.data();
+        inicio = inicio == nullptr ? dados : std::min(inicio, dados);
+        fim = std::max(fim, dados + recurso.size());
+    }
+    if (inicio != nullptr)
+        Dispensar(reinterpret_cast<const char*>(inicio), fim - inicio);
     return carregadas;
 }
 

@@ -508,6 +508,9 @@ void TFormPrincipal::VoltarParaEntrada(const QString& AMensagem) {
 }
 
 void TFormPrincipal::ProcurarAtualizacao() {
+    // Without a server the check could only fail, which goes unshown.
+    if (UrlDeAtualizacao().isEmpty())
+        return;
     FProcura->Executar([] { return ConsultarPublicacao(); },
                        [this](TPublicada APublicada) { Publicou(APublicada); });
 }

@@ -4,6 +4,9 @@
 // zuvi-local with the demonstration data, against the bare window at the main window's size.
 // Offscreen always; on the display as well when DISPLAY is set (e.g. under xvfb-run -a).
 //   bench_inicio [vezes] [programa]    (programa: another build of tarvelim, to compare)
+// With TARVELIM_MAPAS=N set, the N mappings whose resident size differs most between the program
+// and the bare window are listed too (from /proc/PID/smaps of the last memory run), with the
+// threads of each.
 
 #include "bench/uBancada.h"
 
@@ -12,10 +15,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -133,6 +140,36 @@ public:
         return amostras.back();
     }
 
+    // Resident KiB per mapped file; anonymous mappings by kind ("[anon]" for the unnamed ones,
+    // "[anon 8196 kB]" for those of the size of a thread's stack with its guard page).
+    std::map<std::string, long> Mapas() const {
+        std::map<std::string, long> mapas;
+        QFile smaps(QStringLiteral("/proc/%1/smaps").arg(FPid));
+        if (!smaps.open(QIODevice::ReadOnly))
+            return mapas;
+        static const QRegularExpression cabecalho(
+            QStringLiteral("^([0-9a-f]+)-([0-9a-f]+) \\S+ \\S+ \\S+ \\S+\\s*(.*)$"));
+        std::string nome;
+        for (const QByteArray& linha : smaps.readAll().split('\n')) {
+            const auto achado = cabecalho.match(QString::fromUtf8(linha));
+            if (achado.hasMatch()) {
+                nome = achado.captured(3).toStdString();
+                const qulonglong kib = (achado.captured(2).toULongLong(nullptr, 16) -
+                                        achado.captured(1).toULongLong(nullptr, 16)) /
+                                       1024;
+                if (nome.empty())
+                    nome = kib == 8192 || kib == 8196 ? "[anon 8 MiB]" : "[anon]";
+            } else if (linha.startsWith("Rss:")) {
+                mapas[nome] += linha.mid(4).trimmed().split(' ').front().toLong();
+            }
+        }
+        return mapas;
+    }
+
+    int Threads() const {
+        return int(QDir(QStringLiteral("/proc/%1/task").arg(FPid)).entryList(QDir::NoDotAndDotDot | QDir::Dirs).size());
+    }
+
     double Inicio = 0;
 
 private:
@@ -163,6 +200,30 @@ double Mediana(std::vector<double> AValores) {
 void Linha(const char* ANome, double APrograma, double AReferencia, const char* AUnidade) {
     std::printf("%-44s programa %7.1f %s   janela nua %7.1f %s   razão %.2fx\n", ANome, APrograma,
                 AUnidade, AReferencia, AUnidade, AReferencia > 0 ? APrograma / AReferencia : 0.0);
+}
+
+void ListarMapas(const std::map<std::string, long>& APrograma,
+                 const std::map<std::string, long>& ANua, int AThreadsPrograma, int AThreadsNua,
+                 int AQuantos) {
+    std::map<std::string, std::pair<long, long>> juntos;
+    for (const auto& [nome, kib] : APrograma)
+        juntos[nome].first = kib;
+    for (const auto& [nome, kib] : ANua)
+        juntos[nome].second = kib;
+    std::vector<std::pair<std::string, std::pair<long, long>>> ordem(juntos.begin(), juntos.end());
+    std::sort(ordem.begin(), ordem.end(), [](const auto& A, const auto& B) {
+        return std::abs(A.second.first - A.second.second) >
+               std::abs(B.second.first - B.second.second);
+    });
+    std::printf("  threads: programa %d, janela nua %d\n", AThreadsPrograma, AThreadsNua);
+    std::printf("  %8s %8s %8s  mapeamento (KiB residentes)\n", "programa", "nua", "diferença");
+    long soma = 0;
+    for (const auto& [nome, par] : ordem)
+        soma += par.first - par.second;
+    for (int i = 0; i < AQuantos && i < int(ordem.size()); ++i)
+        std::printf("  %8ld %8ld %+8ld  %s\n", ordem[i].second.first, ordem[i].second.second,
+                    ordem[i].second.first - ordem[i].second.second, ordem[i].first.c_str());
+    std::printf("  diferença total %+ld KiB\n", soma);
 }
 
 } // namespace
@@ -240,6 +301,8 @@ int main(int argc, char** argv) {
 
         // Memory: logged in, the main window shown and settled.
         std::vector<double> memoriaPrograma, memoriaNua;
+        std::map<std::string, long> mapasPrograma, mapasNua;
+        int threadsPrograma = 0, threadsNua = 0;
         const int vezesMemoria = std::max(1, std::min(vezes, 3));
         for (int i = 0; i < vezesMemoria; ++i) {
             std::string tamanho;
@@ -252,12 +315,16 @@ int main(int argc, char** argv) {
                 }
                 tamanho = linha.substr(7);
                 memoriaPrograma.push_back(double(filho.ResidenteAssentado()) / 1024);
+                mapasPrograma = filho.Mapas();
+                threadsPrograma = filho.Threads();
             }
             const std::size_t x = tamanho.find('x');
             TFilho filho({nua, tamanho.substr(0, x), tamanho.substr(x + 1)}, ambienteSinal, {});
             if (filho.EsperarJanela(30000, linha) < 0)
                 return 1;
             memoriaNua.push_back(double(filho.ResidenteAssentado()) / 1024);
+            mapasNua = filho.Mapas();
+            threadsNua = filho.Threads();
         }
 
         std::printf("plataforma %s\n", plataforma.c_str());
@@ -265,6 +332,8 @@ int main(int argc, char** argv) {
               "ms");
         Linha("memória com a janela principal (VmRSS)", Mediana(memoriaPrograma),
               Mediana(memoriaNua), "MB");
+        if (const int mapas = qEnvironmentVariableIntValue("TARVELIM_MAPAS"); mapas > 0)
+            ListarMapas(mapasPrograma, mapasNua, threadsPrograma, threadsNua, mapas);
         std::printf("\n");
     }
     return 0;

@@ -76,6 +76,14 @@ const TTlsDaCurl* TlsDaCurl() {
 
 extern "C" {
 
+// libcurl brings GnuTLS in through a library of its own, for a protocol never asked for here, and
+// GnuTLS would set itself up as it loads (its system settings, the PKCS#11 modules and their
+// memory) unless the program answers this hook of its; whoever uses it initialises it first.
+// The program exports the symbol (app/CMakeLists.txt).
+__attribute__((visibility("default"), used)) int _gnutls_global_init_skip() {
+    return 1;
+}
+
 CURLcode curl_global_init(long AFlags) {
     return Curl().Aberta ? Curl().GlobalInit(AFlags) : CURLE_FAILED_INIT;
 }

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <exception>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString MensagemDoMotivo(EHttpRede::TMotivo AMotivo) {
@@ -95,6 +97,23 @@ CURLcode AoPrepararTls(CURL*, void* ACtx, void* AArquivo) {
     return CURLE_OK;
 }
 
+// Whether the system's certificates can be read from libcurl's default folder alone (hashed by
+// subject, as the system keeps it): each store then loads only the certificates a chain asks
+// for, not the whole bundle, which every connection's store would otherwise parse and hold.
+bool PastaDeCertificados(CURL* ACurl) {
+    static const bool pasta = [ACurl] {
+        char* caminho = nullptr;
+        char* arquivo = nullptr;
+        if (curl_easy_getinfo(ACurl, CURLINFO_CAPATH, &caminho) != CURLE_OK ||
+            curl_easy_getinfo(ACurl, CURLINFO_CAINFO, &arquivo) != CURLE_OK ||
+            caminho == nullptr || arquivo == nullptr)
+            return false;
+        struct stat informacao {};
+        return stat(caminho, &informacao) == 0 && S_ISDIR(informacao.st_mode);
+    }();
+    return pasta;
+}
+
 void IniciarCurl() {
     static std::once_flag uma;
     std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -163,6 +182,8 @@ TRespostaHttp THttp::Enviar(const TPedidoHttp& APedido) {
                      std::max(1L, static_cast<long>(std::ceil(FConfiguracao.RespostaMs / 1000.0))));
     if (!FConfiguracao.AgenteUsuario.isEmpty())
         curl_easy_setopt(c, CURLOPT_USERAGENT, FConfiguracao.AgenteUsuario.constData());
+    if (PastaDeCertificados(c))
+        curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
     if (!FDados->arquivoCa.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &AoPrepararTls);
         curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &FDados->arquivoCa);

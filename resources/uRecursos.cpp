@@ -1,10 +1,11 @@
 #include "resources/uRecursos.h"
 
-#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QResource>
+
+#include <algorithm>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -40,17 +41,27 @@ bool DaInterface(const QString& AArquivo) {
            AArquivo.startsWith(QLatin1String("MaterialIcons-"));
 }
 
+// A folder of the resource tree, with the names in it.
+class TPastaDeRecursos : public QResource {
+public:
+    using QResource::QResource;
+    using QResource::children;
+};
+
 // The families in the faces of AInterface (or the others) that loaded.
 QStringList Carregar(bool AInterface) {
     IniciarRecursos();
     QStringList carregadas;
-    const QDir pasta(RecursoFontes);
-    for (const QString& nome : pasta.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
-        if (DaInterface(nome) != AInterface)
+    // The resource tree's own names: a directory listing would read each file's header (and
+    // with it the pages around it) and match the names through a regular expression.
+    QStringList nomes = TPastaDeRecursos(RecursoFontes).children();
+    nomes.sort();
+    for (const QString& nome : std::as_const(nomes)) {
+        if (!nome.endsWith(QLatin1String(".ttf")) || DaInterface(nome) != AInterface)
             continue;
         // The resource is stored uncompressed: the font database reads it where the program's
         // image maps it, and only the pages in use are ever loaded.
-        const QResource recurso(pasta.filePath(nome));
+        const QResource recurso(RecursoFontes + QLatin1Char('/') + nome);
         const QByteArray dados =
             recurso.compressionAlgorithm() == QResource::NoCompression
                 ? QByteArray::fromRawData(reinterpret_cast<const char*>(recurso.data()),
@@ -62,6 +73,20 @@ QStringList Carregar(bool AInterface) {
         if (recurso.compressionAlgorithm() == QResource::NoCompression)
             Dispensar(dados.constData(), dados.size());
     }
+    // Reading a face also brings in the pages around it, which belong to the faces beside it:
+    // the span of all of them is handed back too.
+    const uchar* inicio = nullptr;
+    const uchar* fim = nullptr;
+    for (const QString& nome : std::as_const(nomes)) {
+        const QResource recurso(RecursoFontes + QLatin1Char('/') + nome);
+        if (recurso.compressionAlgorithm() != QResource::NoCompression || recurso.data() == nullptr)
+            continue;
+        const uchar* dados = recurso.data();
+        inicio = inicio == nullptr ? dados : std::min(inicio, dados);
+        fim = std::max(fim, dados + recurso.size());
+    }
+    if (inicio != nullptr)
+        Dispensar(reinterpret_cast<const char*>(inicio), fim - inicio);
     return carregadas;
 }
 

@@ -243,7 +243,12 @@ void TTesteRelacaoServico::contar() {
 void TTesteRelacaoServico::filtroDeTexto_data() {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("modo"); // "cpf" or "nome"
-    const QString cpf = SociosDemo().begin()->second.CpfDigitos;
+    // A member the filtered relation lists today: which ones are up to date moves with the date.
+    TRelacaoServico servico(Ambiente().Sessao("admin"));
+    const QList<TSocioResumo> adimplentes =
+        servico.Listar(*servico.Relacoes().Achar(QStringLiteral("Adimplentes")), Hoje(), QString());
+    QVERIFY(!adimplentes.isEmpty());
+    const QString cpf = SoDigitos(adimplentes.constFirst().Cpf);
     QTest::newRow("cpf start with a point") << cpf.left(3) + "." + cpf.mid(3, 1) << "cpf";
     QTest::newRow("name text") << " MA "
                                << "nome";

@@ -156,6 +156,55 @@ QFont FontePintura(const TFonteRelatorio& AFonte, const QPaintDevice* ADispositi
     return ADispositivo ? QFont(fonte, ADispositivo) : fonte;
 }
 
+namespace {
+
+bool MesmaFace(const QRawFont& A, const QRawFont& B) {
+    return A.isValid() && B.isValid() && A.familyName() == B.familyName() &&
+           A.styleName() == B.styleName() && A.pixelSize() == B.pixelSize() &&
+           A.weight() == B.weight() && A.style() == B.style();
+}
+
+// This thread's engine for the face of AOrigem: the measuring font itself, or else the face
+// named by the run (a fallback for characters the family lacks).
+QRawFont FaceLocal(const QRawFont& AOrigem, const TFonteRelatorio& AFonte) {
+    QRawFont local = QRawFont::fromFont(FonteMedida(AFonte));
+    if (MesmaFace(local, AOrigem))
+        return local;
+    QFont fonte(AOrigem.familyName());
+    fonte.setStyleName(AOrigem.styleName());
+    fonte.setWeight(QFont::Weight(AOrigem.weight()));
+    fonte.setStyle(AOrigem.style());
+    fonte.setHintingPreference(AOrigem.hintingPreference());
+    fonte.setPointSizeF(AOrigem.pixelSize() * 72.0 / 96.0);
+    local = QRawFont::fromFont(QFont(fonte, &Dispositivo96()));
+    return MesmaFace(local, AOrigem) ? local : QRawFont();
+}
+
+} // namespace
+
+bool TFontesDaLinha::Religar(const QGlyphRun& AOrigem, const TFonteRelatorio& AFonte,
+                             QGlyphRun& ADestino) {
+    const QRawFont origem = AOrigem.rawFont();
+    const TPar* par = nullptr;
+    for (const TPar& p : FPares)
+        if (p.Origem == origem) {
+            par = &p;
+            break;
+        }
+    if (!par) {
+        FPares.push_back({origem, FaceLocal(origem, AFonte)});
+        par = &FPares.back();
+    }
+    if (!par->Local.isValid())
+        return false;
+    ADestino = QGlyphRun();
+    ADestino.setRawFont(par->Local);
+    ADestino.setGlyphIndexes(AOrigem.glyphIndexes());
+    ADestino.setPositions(AOrigem.positions());
+    ADestino.setFlags(AOrigem.flags());
+    return true;
+}
+
 double LarguraTexto(const QString& ATexto, const TFonteRelatorio& AFonte) {
     // Through the same line layout that places memo text, so a width measured here holds.
     // Line breaking also counts the overhang of the last glyph past its advance.

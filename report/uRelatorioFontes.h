@@ -9,9 +9,12 @@
 #include <QGlyphRun>
 #include <QList>
 #include <QPointF>
+#include <QRawFont>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class QPaintDevice;
 
@@ -49,6 +52,22 @@ QFont FonteMedida(const TFonteRelatorio& AFonte);
 // The QFont that paints AFonte on ADispositivo when the painter's transform maps one logical
 // unit to one report unit; the size is resolved against the device's resolution.
 QFont FontePintura(const TFonteRelatorio& AFonte, const QPaintDevice* ADispositivo);
+
+// Glyph runs shaped on another thread drawn with this thread's engines of the same faces at
+// the same sizes: a font engine must not be used by two threads at once. One per thread.
+class TFontesDaLinha {
+public:
+    // AOrigem (shaped with AFonte or a fallback face of it) on this thread's engine into
+    // ADestino; false when this thread does not find the same face.
+    bool Religar(const QGlyphRun& AOrigem, const TFonteRelatorio& AFonte, QGlyphRun& ADestino);
+
+private:
+    struct TPar {
+        QRawFont Origem;
+        QRawFont Local; // invalid when not found
+    };
+    std::vector<TPar> FPares;
+};
 
 // Width a memo needs (inside its gaps) to hold the text on one line.
 double LarguraTexto(const QString& ATexto, const TFonteRelatorio& AFonte);

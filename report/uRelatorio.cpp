@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -14,8 +15,11 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <QThreadPool>
+
 #include <exception>
-#include <thread>
+#include <latch>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -103,6 +107,27 @@ QByteArray ComAutor(const QByteArray& APdf, const QString& ATitulo, const QStrin
 // Pages per thread below which another writer costs more than it saves (each part embeds its
 // own font subsets).
 constexpr size_t PaginasPorParte = 6;
+
+// Threads that paint PDF parts, kept between exports so that each keeps its font engines
+// (making one waits on a lock all threads share); ended with the application, while fonts can
+// still be released.
+std::mutex GTravaPintores;
+QThreadPool* GPintores = nullptr;
+
+void EncerrarPintores() {
+    const std::lock_guard trava(GTravaPintores);
+    delete GPintores;
+    GPintores = nullptr;
+}
+
+QThreadPool& Pintores() {
+    const std::lock_guard trava(GTravaPintores);
+    if (!GPintores) {
+        GPintores = new QThreadPool;
+        qAddPostRoutine(EncerrarPintores);
+    }
+    return *GPintores;
+}
 
 int PartesPdf(size_t APaginas) {
     const size_t nucleos = size_t(std::max(1, QThread::idealThreadCount()));
@@ -271,12 +296,14 @@ QByteArray TRelatorio::Pdf() const {
             falhas[size_t(AParte)] = std::current_exception();
         }
     };
-    {
-        std::vector<std::jthread> linhas;
-        for (int p = 1; p < partes; ++p)
-            linhas.emplace_back(pintar, p);
-        pintar(0);
-    }
+    std::latch feitas(partes - 1);
+    for (int p = 1; p < partes; ++p)
+        Pintores().start([&pintar, &feitas, p] {
+            pintar(p);
+            feitas.count_down();
+        });
+    pintar(0);
+    feitas.wait();
     for (const std::exception_ptr& falha : falhas)
         if (falha)
             std::rethrow_exception(falha);

@@ -126,15 +126,19 @@ struct TMedida {
     QFontMetricsF Metricas;
 };
 
+QFont NovaFonteMedida(const TFonteRelatorio& AFonte) {
+    GarantirFontes();
+    QFont fonte = FonteBase(AFonte);
+    fonte.setPointSizeF(std::max(TamanhoMinimoMedida, AFonte.Altura * 72.0 / 96.0));
+    return QFont(fonte, &Dispositivo96());
+}
+
 const TMedida& Medida(const TFonteRelatorio& AFonte) {
     thread_local std::vector<std::unique_ptr<TMedida>> guardadas;
     for (const auto& medida : guardadas)
         if (medida->Chave == AFonte)
             return *medida;
-    GarantirFontes();
-    QFont fonte = FonteBase(AFonte);
-    fonte.setPointSizeF(std::max(TamanhoMinimoMedida, AFonte.Altura * 72.0 / 96.0));
-    fonte = QFont(fonte, &Dispositivo96());
+    const QFont fonte = NovaFonteMedida(AFonte);
     if (guardadas.size() >= 32)
         guardadas.erase(guardadas.begin());
     guardadas.push_back(
@@ -167,7 +171,9 @@ bool MesmaFace(const QRawFont& A, const QRawFont& B) {
 // This thread's engine for the face of AOrigem: the measuring font itself, or else the face
 // named by the run (a fallback for characters the family lacks).
 QRawFont FaceLocal(const QRawFont& AOrigem, const TFonteRelatorio& AFonte) {
-    QRawFont local = QRawFont::fromFont(FonteMedida(AFonte));
+    // Not through the per-thread cache: a pooled thread drops its font engines when it ends,
+    // before C++ thread-locals that would still hold fonts are destroyed.
+    QRawFont local = QRawFont::fromFont(NovaFonteMedida(AFonte));
     if (MesmaFace(local, AOrigem))
         return local;
     QFont fonte(AOrigem.familyName());

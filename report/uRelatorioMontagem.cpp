@@ -370,6 +370,32 @@ private:
         return conjunto->Texto(registro, campo);
     }
 
+    // A memo's field, found once: the data sets and their fields stay as they are while the
+    // report is prepared.
+    struct TCampoResolvido {
+        IConjuntoDados* Conjunto = nullptr;
+        QString Campo;
+        QString Erro;
+    };
+    const TCampoResolvido& CampoDe(const TMemo& AMemo) {
+        auto i = FCampos.find(&AMemo);
+        if (i == FCampos.end()) {
+            TCampoResolvido resolvido;
+            resolvido.Conjunto = Conjunto(AMemo.Conjunto, resolvido.Erro);
+            if (resolvido.Conjunto) {
+                resolvido.Campo = CampoDoConjunto(*resolvido.Conjunto, AMemo.Campo);
+                if (resolvido.Campo.isEmpty()) {
+                    resolvido.Erro =
+                        QStringLiteral("o campo \"%1\" não existe no conjunto de dados \"%2\"")
+                            .arg(AMemo.Campo, resolvido.Conjunto->Nome());
+                    resolvido.Conjunto = nullptr;
+                }
+            }
+            i = FCampos.insert(&AMemo, resolvido);
+        }
+        return *i;
+    }
+
     // A memo's text laid out. The second pass lays out the same texts as the first, so the
     // layouts are kept for the whole preparation, up to a bound.
     TTextoDisposto DisporMemo(const TMemo& AMemo, const QString& ATexto, double ALargura) {
@@ -395,10 +421,12 @@ private:
             QString texto;
             QStringList motivos;
             if (!memo.Campo.isEmpty()) {
-                QString erro;
-                texto = Campo(memo.Conjunto, memo.Campo, erro);
-                if (!erro.isEmpty())
-                    motivos << erro;
+                const TCampoResolvido& campo = CampoDe(memo);
+                if (!campo.Erro.isEmpty())
+                    motivos << campo.Erro;
+                else if (const int registro = Registro(campo.Conjunto);
+                         registro < campo.Conjunto->Quantidade())
+                    texto = campo.Conjunto->Texto(registro, campo.Campo);
             } else if (memo.Expressoes) {
                 texto = AvaliarTexto(memo.Texto, memo.Abre, memo.Fecha, Contexto(), motivos);
             } else {
@@ -696,6 +724,7 @@ private:
     std::map<IConjuntoDados*, int> FRegistros;
     static constexpr qsizetype MaximoDispostos = 200000;
     QHash<QPair<const TMemo*, QString>, TTextoDisposto> FDispostos;
+    QHash<const TMemo*, TCampoResolvido> FCampos;
     TResultadoMontagem FResultado;
     int FTotal = 0;
     int FLinha = 1;

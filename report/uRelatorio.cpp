@@ -1,25 +1,19 @@
 #include "report/uRelatorio.h"
 
 #include "report/uJuntarPdf.h"
+#include "report/uParalelo.h"
 #include "report/uPintorRelatorio.h"
 #include "report/uRelatorioLeitor.h"
 #include "report/uRelatorioMontagem.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QThread>
 
-#include <QThreadPool>
-
-#include <exception>
-#include <latch>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -108,29 +102,8 @@ QByteArray ComAutor(const QByteArray& APdf, const QString& ATitulo, const QStrin
 // own font subsets).
 constexpr size_t PaginasPorParte = 6;
 
-// Threads that paint PDF parts, kept between exports so that each keeps its font engines
-// (making one waits on a lock all threads share); ended with the application, while fonts can
-// still be released.
-std::mutex GTravaPintores;
-QThreadPool* GPintores = nullptr;
-
-void EncerrarPintores() {
-    const std::lock_guard trava(GTravaPintores);
-    delete GPintores;
-    GPintores = nullptr;
-}
-
-QThreadPool& Pintores() {
-    const std::lock_guard trava(GTravaPintores);
-    if (!GPintores) {
-        GPintores = new QThreadPool;
-        qAddPostRoutine(EncerrarPintores);
-    }
-    return *GPintores;
-}
-
 int PartesPdf(size_t APaginas) {
-    const size_t nucleos = size_t(std::max(1, QThread::idealThreadCount()));
+    const size_t nucleos = size_t(NucleosRelatorio());
     return int(std::clamp<size_t>(APaginas / PaginasPorParte, 1, nucleos));
 }
 
@@ -277,36 +250,20 @@ QByteArray TRelatorio::Pdf() const {
     if (partes == 1)
         return ComAutor(PdfDasPaginas(FPreparadas.data(), FPreparadas.size(), Nome, nullptr),
                         Nome, Autor);
-    // Consecutive page ranges painted at once, each on its own thread and writer, this thread
-    // taking the first; then joined in order.
+    // Consecutive page ranges painted at once, each with its own writer, this thread taking
+    // the first; then joined in order.
     std::vector<QByteArray> pedacos(static_cast<size_t>(partes));
-    std::vector<std::exception_ptr> falhas(static_cast<size_t>(partes));
-    auto pintar = [&](int AParte) {
+    EmParalelo(partes, [&](int AParte) {
         const size_t inicio = FPreparadas.size() * size_t(AParte) / size_t(partes);
         const size_t fim = FPreparadas.size() * size_t(AParte + 1) / size_t(partes);
-        try {
-            if (AParte == 0) {
-                pedacos[0] = PdfDasPaginas(FPreparadas.data(), fim, Nome, nullptr);
-            } else {
-                TFontesDaLinha fontes;
-                pedacos[size_t(AParte)] =
-                    PdfDasPaginas(FPreparadas.data() + inicio, fim - inicio, Nome, &fontes);
-            }
-        } catch (...) {
-            falhas[size_t(AParte)] = std::current_exception();
+        if (AParte == 0) {
+            pedacos[0] = PdfDasPaginas(FPreparadas.data(), fim, Nome, nullptr);
+        } else {
+            TFontesDaLinha fontes;
+            pedacos[size_t(AParte)] =
+                PdfDasPaginas(FPreparadas.data() + inicio, fim - inicio, Nome, &fontes);
         }
-    };
-    std::latch feitas(partes - 1);
-    for (int p = 1; p < partes; ++p)
-        Pintores().start([&pintar, &feitas, p] {
-            pintar(p);
-            feitas.count_down();
-        });
-    pintar(0);
-    feitas.wait();
-    for (const std::exception_ptr& falha : falhas)
-        if (falha)
-            std::rethrow_exception(falha);
+    });
     return ComAutor(JuntarPdf(pedacos), Nome, Autor);
 }
 

@@ -133,20 +133,25 @@ QFont NovaFonteMedida(const TFonteRelatorio& AFonte) {
     return QFont(fonte, &Dispositivo96());
 }
 
+thread_local std::vector<std::unique_ptr<TMedida>> GMedidas;
+
 const TMedida& Medida(const TFonteRelatorio& AFonte) {
-    thread_local std::vector<std::unique_ptr<TMedida>> guardadas;
-    for (const auto& medida : guardadas)
+    for (const auto& medida : GMedidas)
         if (medida->Chave == AFonte)
             return *medida;
     const QFont fonte = NovaFonteMedida(AFonte);
-    if (guardadas.size() >= 32)
-        guardadas.erase(guardadas.begin());
-    guardadas.push_back(
+    if (GMedidas.size() >= 32)
+        GMedidas.erase(GMedidas.begin());
+    GMedidas.push_back(
         std::make_unique<TMedida>(TMedida{AFonte, fonte, QFontMetricsF(fonte, &Dispositivo96())}));
-    return *guardadas.back();
+    return *GMedidas.back();
 }
 
 } // namespace
+
+void EsquecerFontesDaLinha() {
+    GMedidas.clear();
+}
 
 QFont FonteMedida(const TFonteRelatorio& AFonte) {
     return Medida(AFonte).Fonte;
@@ -162,31 +167,47 @@ QFont FontePintura(const TFonteRelatorio& AFonte, const QPaintDevice* ADispositi
 
 namespace {
 
-bool MesmaFace(const QRawFont& A, const QRawFont& B) {
-    return A.isValid() && B.isValid() && A.familyName() == B.familyName() &&
-           A.styleName() == B.styleName() && A.pixelSize() == B.pixelSize() &&
-           A.weight() == B.weight() && A.style() == B.style();
-}
-
-// This thread's engine for the face of AOrigem: the measuring font itself, or else the face
-// named by the run (a fallback for characters the family lacks).
-QRawFont FaceLocal(const QRawFont& AOrigem, const TFonteRelatorio& AFonte) {
+// This thread's engine for AFace: the measuring font itself, or else the face by its name
+// (a fallback for characters the family lacks).
+QRawFont FaceLocal(const TFaceGlifos& AFace, const TFonteRelatorio& AFonte) {
     // Not through the per-thread cache: a pooled thread drops its font engines when it ends,
     // before C++ thread-locals that would still hold fonts are destroyed.
     QRawFont local = QRawFont::fromFont(NovaFonteMedida(AFonte));
-    if (MesmaFace(local, AOrigem))
+    if (local.isValid() && TFaceGlifos::De(local) == AFace)
         return local;
-    QFont fonte(AOrigem.familyName());
-    fonte.setStyleName(AOrigem.styleName());
-    fonte.setWeight(QFont::Weight(AOrigem.weight()));
-    fonte.setStyle(AOrigem.style());
-    fonte.setHintingPreference(AOrigem.hintingPreference());
-    fonte.setPointSizeF(AOrigem.pixelSize() * 72.0 / 96.0);
+    QFont fonte(AFace.Familia);
+    fonte.setStyleName(AFace.Estilo);
+    fonte.setWeight(QFont::Weight(AFace.Peso));
+    fonte.setStyle(AFace.Inclinacao);
+    fonte.setHintingPreference(AFace.Dicas);
+    fonte.setPointSizeF(AFace.Pixels * 72.0 / 96.0);
     local = QRawFont::fromFont(QFont(fonte, &Dispositivo96()));
-    return MesmaFace(local, AOrigem) ? local : QRawFont();
+    return local.isValid() && TFaceGlifos::De(local) == AFace ? local : QRawFont();
 }
 
 } // namespace
+
+TFaceGlifos TFaceGlifos::De(const QRawFont& AFonte) {
+    return {AFonte.familyName(), AFonte.styleName(),   AFonte.pixelSize(),
+            AFonte.weight(),     AFonte.style(),       AFonte.hintingPreference()};
+}
+
+QList<TGlifosSoltos> SoltarGlifos(const QList<QGlyphRun>& AGlifos) {
+    QList<TGlifosSoltos> soltos;
+    soltos.reserve(AGlifos.size());
+    for (const QGlyphRun& glifos : AGlifos)
+        soltos.append({TFaceGlifos::De(glifos.rawFont()), glifos.glyphIndexes(),
+                       glifos.positions(), glifos.flags()});
+    return soltos;
+}
+
+const QRawFont& TFontesDaLinha::Local(const TFaceGlifos& AFace, const TFonteRelatorio& AFonte) {
+    for (const TFaceLocal& face : FFaces)
+        if (face.Face == AFace)
+            return face.Local;
+    FFaces.push_back({AFace, FaceLocal(AFace, AFonte)});
+    return FFaces.back().Local;
+}
 
 bool TFontesDaLinha::Religar(const QGlyphRun& AOrigem, const TFonteRelatorio& AFonte,
                              QGlyphRun& ADestino) {
@@ -198,7 +219,7 @@ bool TFontesDaLinha::Religar(const QGlyphRun& AOrigem, const TFonteRelatorio& AF
             break;
         }
     if (!par) {
-        FPares.push_back({origem, FaceLocal(origem, AFonte)});
+        FPares.push_back({origem, Local(TFaceGlifos::De(origem), AFonte)});
         par = &FPares.back();
     }
     if (!par->Local.isValid())
@@ -208,6 +229,19 @@ bool TFontesDaLinha::Religar(const QGlyphRun& AOrigem, const TFonteRelatorio& AF
     ADestino.setGlyphIndexes(AOrigem.glyphIndexes());
     ADestino.setPositions(AOrigem.positions());
     ADestino.setFlags(AOrigem.flags());
+    return true;
+}
+
+bool TFontesDaLinha::Prender(const TGlifosSoltos& AGlifos, const TFonteRelatorio& AFonte,
+                             QGlyphRun& ADestino) {
+    const QRawFont& local = Local(AGlifos.Face, AFonte);
+    if (!local.isValid())
+        return false;
+    ADestino = QGlyphRun();
+    ADestino.setRawFont(local);
+    ADestino.setGlyphIndexes(AGlifos.Indices);
+    ADestino.setPositions(AGlifos.Posicoes);
+    ADestino.setFlags(AGlifos.Marcas);
     return true;
 }
 

@@ -80,6 +80,7 @@ struct TParte {
     long long Raiz = -1, Info = -1, Paginas = -1;
 };
 
+// The object, which must be in the part.
 const TObjeto& ObjetoDe(const TParte& AParte, long long ANumero) {
     for (const TObjeto& objeto : AParte.Objetos)
         if (objeto.Numero == ANumero)
@@ -174,11 +175,12 @@ void LerParte(TParte& AParte) {
             Falha();
         objeto.Fim = fim;
     }
-    if (AParte.Objetos.empty() || AParte.Raiz <= 0 || AParte.Info <= 0 ||
-        AParte.Raiz == AParte.Info)
+    if (AParte.Raiz == AParte.Info)
         Falha();
+    ObjetoDe(AParte, AParte.Info);
     AParte.Paginas = ReferenciaDe(AParte, ObjetoDe(AParte, AParte.Raiz), "/Pages");
-    if (AParte.Paginas <= 0 || AParte.Paginas == AParte.Raiz || AParte.Paginas == AParte.Info)
+    ObjetoDe(AParte, AParte.Paginas);
+    if (AParte.Paginas == AParte.Raiz || AParte.Paginas == AParte.Info)
         Falha();
 }
 

@@ -170,9 +170,15 @@ namespace {
 // This thread's engine for AFace: the measuring font itself, or else the face by its name
 // (a fallback for characters the family lacks).
 QRawFont FaceLocal(const TFaceGlifos& AFace, const TFonteRelatorio& AFonte) {
-    // Not through the per-thread cache: a pooled thread drops its font engines when it ends,
-    // before C++ thread-locals that would still hold fonts are destroyed.
-    QRawFont local = QRawFont::fromFont(NovaFonteMedida(AFonte));
+    // The engine this thread's layout shapes with, through a layout of its own: not the
+    // per-thread cache, as a pooled thread drops its font engines when it ends, before C++
+    // thread-locals that would still hold fonts are destroyed.
+    QTextLayout layout(QStringLiteral("x"), NovaFonteMedida(AFonte), &Dispositivo96());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> medida = layout.glyphRuns();
+    QRawFont local = medida.isEmpty() ? QRawFont() : medida.front().rawFont();
     if (local.isValid() && TFaceGlifos::De(local) == AFace)
         return local;
     QFont fonte(AFace.Familia);

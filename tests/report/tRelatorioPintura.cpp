@@ -1,10 +1,12 @@
 // Text is painted from the glyphs shaped at layout. Painting the same page by shaping each
 // fragment again must give the same picture, whatever the alignment, fonts or indents; texts of
 // an exact height keep being shaped at painting. Painted on another thread, with that thread's
-// font engines, the page is the same picture.
+// font engines, the page is the same picture. A long list, laid out partly on other threads,
+// holds the glyphs this thread would have shaped, on this thread's fonts.
 
 #include "report/uPintorRelatorio.h"
 #include "report/uRelatorio.h"
+#include "tests/report/uAjudaRelatorio.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -137,6 +139,41 @@ private Q_SLOTS:
         }).join();
         QVERIFY(Diferenca(aqui, aqui).second > 1000);
         QCOMPARE(la, aqui);
+    }
+
+    void listaLongaComGlifosDestaLinha() {
+        TRelatorio relatorio;
+        relatorio.CarregarModelo(LerFixture(QStringLiteral("paginas.fr3")));
+        relatorio.AdicionarConjunto(Lista(1500));
+        QVERIFY(relatorio.Preparar());
+        int conferidos = 0;
+        for (const TPaginaPreparada& pagina : relatorio.PaginasPreparadas())
+            for (const TItemPreparado& item : pagina.Itens) {
+                if (item.Tipo != TTipoItem::Texto || !item.Objeto.startsWith(QLatin1String("Celula")))
+                    continue;
+                const TTextoDisposto aqui = DisporTexto(
+                    ParagrafosSimples(item.Texto, item.Fonte, TAlinhamento::Esquerda), 1e7, false, 0);
+                QCOMPARE(aqui.Fragmentos.size(), 1);
+                const QList<QGlyphRun>& esperados = aqui.Fragmentos.front().Glifos;
+                QCOMPARE(item.Glifos.size(), esperados.size());
+                for (qsizetype g = 0; g < esperados.size(); ++g) {
+                    QCOMPARE(item.Glifos[g].glyphIndexes(), esperados[g].glyphIndexes());
+                    QCOMPARE(item.Glifos[g].positions(), esperados[g].positions());
+                    // The very engine this thread measures with, not a copy of another's.
+                    QVERIFY(item.Glifos[g].rawFont() == esperados[g].rawFont());
+                }
+                ++conferidos;
+            }
+        QCOMPARE(conferidos, 3000);
+        const TPaginaPreparada& ultima = relatorio.PaginasPreparadas().back();
+        TPaginaPreparada moldada = ultima;
+        for (TItemPreparado& item : moldada.Itens)
+            item.Glifos.clear();
+        const auto [diferentes, tinta] = Diferenca(Desenhar(ultima), Desenhar(moldada));
+        QVERIFY(tinta > 1000);
+        QVERIFY2(diferentes * 200 < tinta, qPrintable(QStringLiteral("%1 de %2 pixels diferem")
+                                                          .arg(diferentes)
+                                                          .arg(tinta)));
     }
 };
 

@@ -58,8 +58,8 @@ void TPintorRelatorio::Pintar(QPainter& APintor, const TPaginaPreparada& APagina
             APintor.setPen(item.Fonte.Cor);
             if (!moldar) {
                 // Shaped once at layout, in the measuring font's design metrics.
-                for (const QGlyphRun& run : *glifos)
-                    APintor.drawGlyphRun(QPointF(item.Area.left(), item.Base), run);
+                for (const QGlyphRun& trecho : *glifos)
+                    APintor.drawGlyphRun(QPointF(item.Area.left(), item.Base), trecho);
             } else if (item.Fonte.Exata && item.Fonte.Altura > 0) {
                 // A whole-pixel reference size scaled to the height keeps its fraction.
                 constexpr int referencia = 200;

@@ -29,7 +29,8 @@ struct TItemPreparado {
     TFonteRelatorio Fonte;
     double Base = 0; // baseline y
     // Shaped glyphs from Area.left() on the baseline, when known. Their fonts belong to the
-    // thread that prepared the report: paint on that thread (the interface thread).
+    // thread that prepared the report: paint on that thread (the interface thread), or on
+    // another through TFontesDaLinha.
     QList<QGlyphRun> Glifos;
     // Figura
     QImage Imagem;

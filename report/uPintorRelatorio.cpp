@@ -5,6 +5,30 @@
 
 void TPintorRelatorio::Pintar(QPainter& APintor, const TPaginaPreparada& APagina,
                               const QList<QRectF>& AMarcas) {
+    Pintar(APintor, APagina, AMarcas, nullptr);
+}
+
+void TPintorRelatorio::Pintar(QPainter& APintor, const TPaginaPreparada& APagina,
+                              TFontesDaLinha& AFontes) {
+    Pintar(APintor, APagina, {}, &AFontes);
+}
+
+namespace {
+
+// The item's runs on this thread's engines, or false when one of them has no match here.
+bool Religados(const TItemPreparado& AItem, TFontesDaLinha& AFontes, QList<QGlyphRun>& AGlifos) {
+    AGlifos.resize(AItem.Glifos.size());
+    for (qsizetype i = 0; i < AItem.Glifos.size(); ++i)
+        if (!AFontes.Religar(AItem.Glifos[i], AItem.Fonte, AGlifos[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void TPintorRelatorio::Pintar(QPainter& APintor, const TPaginaPreparada& APagina,
+                              const QList<QRectF>& AMarcas, TFontesDaLinha* AFontes) {
+    QList<QGlyphRun> religados;
     APintor.save();
     APintor.setRenderHint(QPainter::Antialiasing, true);
     APintor.setRenderHint(QPainter::TextAntialiasing, true);
@@ -12,10 +36,13 @@ void TPintorRelatorio::Pintar(QPainter& APintor, const TPaginaPreparada& APagina
     for (const QRectF& marca : AMarcas)
         APintor.fillRect(marca.adjusted(-1, -1, 1, 1), QColor(255, 230, 0, 160));
     for (const TItemPreparado& item : APagina.Itens) {
+        const QList<QGlyphRun>* glifos = &item.Glifos;
+        if (AFontes && !item.Glifos.isEmpty())
+            glifos = Religados(item, *AFontes, religados) ? &religados : nullptr;
+        const bool moldar = item.Tipo == TTipoItem::Texto && (!glifos || glifos->isEmpty());
         // Saving the painter's state costs a state block per item in a PDF; only clips and
         // the scaled exact-size text need one.
-        const bool salvar = !item.Recorte.isNull() ||
-                            (item.Tipo == TTipoItem::Texto && item.Glifos.isEmpty());
+        const bool salvar = !item.Recorte.isNull() || moldar;
         if (salvar)
             APintor.save();
         if (!item.Recorte.isNull())
@@ -29,10 +56,10 @@ void TPintorRelatorio::Pintar(QPainter& APintor, const TPaginaPreparada& APagina
         switch (item.Tipo) {
         case TTipoItem::Texto:
             APintor.setPen(item.Fonte.Cor);
-            if (!item.Glifos.isEmpty()) {
+            if (!moldar) {
                 // Shaped once at layout, in the measuring font's design metrics.
-                for (const QGlyphRun& glifos : item.Glifos)
-                    APintor.drawGlyphRun(QPointF(item.Area.left(), item.Base), glifos);
+                for (const QGlyphRun& trecho : *glifos)
+                    APintor.drawGlyphRun(QPointF(item.Area.left(), item.Base), trecho);
             } else if (item.Fonte.Exata && item.Fonte.Altura > 0) {
                 // A whole-pixel reference size scaled to the height keeps its fraction.
                 constexpr int referencia = 200;

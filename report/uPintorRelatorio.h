@@ -16,4 +16,12 @@ public:
     // painted as find highlights.
     static void Pintar(QPainter& APintor, const TPaginaPreparada& APagina,
                        const QList<QRectF>& AMarcas = {});
+    // The same on a thread other than the one that prepared APagina: its glyph runs are drawn
+    // with AFontes (a text whose face this thread does not find is shaped again).
+    static void Pintar(QPainter& APintor, const TPaginaPreparada& APagina,
+                       TFontesDaLinha& AFontes);
+
+private:
+    static void Pintar(QPainter& APintor, const TPaginaPreparada& APagina,
+                       const QList<QRectF>& AMarcas, TFontesDaLinha* AFontes);
 };

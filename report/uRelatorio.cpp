@@ -1,5 +1,7 @@
 #include "report/uRelatorio.h"
 
+#include "report/uJuntarPdf.h"
+#include "report/uParalelo.h"
 #include "report/uPintorRelatorio.h"
 #include "report/uRelatorioLeitor.h"
 #include "report/uRelatorioMontagem.h"
@@ -11,6 +13,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+
+#include <vector>
 
 namespace {
 
@@ -92,6 +96,53 @@ QByteArray ComAutor(const QByteArray& APdf, const QString& ATitulo, const QStrin
              " 0 R\n/Prev " + QByteArray::number(xrefAnterior) + "\n>>\nstartxref\n" +
              QByteArray::number(xref) + "\n%%EOF\n";
     return saida;
+}
+
+// Pages per thread below which another writer costs more than it saves (each part embeds its
+// own font subsets).
+constexpr size_t PaginasPorParte = 6;
+
+int PartesPdf(size_t APaginas) {
+    const size_t nucleos = size_t(NucleosRelatorio());
+    return int(std::clamp<size_t>(APaginas / PaginasPorParte, 1, nucleos));
+}
+
+// The pages as one PDF. Off the thread that prepared them, AFontes draws their glyphs.
+QByteArray PdfDasPaginas(const TPaginaPreparada* APaginas, size_t AQuantas, const QString& ATitulo,
+                         TFontesDaLinha* AFontes) {
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter escritor(&buffer);
+        escritor.setResolution(ResolucaoPdf);
+        escritor.setTitle(ATitulo);
+        escritor.setCreator(QStringLiteral("Tarvelim"));
+        escritor.setPageLayout(LayoutDe(APaginas[0]));
+        QPainter pintor;
+        if (!pintor.begin(&escritor))
+            throw ERelatorio(QStringLiteral("Não foi possível gerar o PDF."));
+        const double escala = escritor.resolution() / 96.0;
+        for (size_t i = 0; i < AQuantas; ++i) {
+            if (i > 0) {
+                escritor.setPageLayout(LayoutDe(APaginas[i]));
+                if (!escritor.newPage())
+                    throw ERelatorio(QStringLiteral("Não foi possível gerar o PDF."));
+            }
+            pintor.save();
+            pintor.scale(escala, escala);
+            if (AFontes)
+                TPintorRelatorio::Pintar(pintor, APaginas[i], *AFontes);
+            else
+                TPintorRelatorio::Pintar(pintor, APaginas[i]);
+            pintor.restore();
+        }
+        if (!pintor.end())
+            throw ERelatorio(QStringLiteral("Não foi possível gerar o PDF."));
+    }
+    if (!bytes.startsWith("%PDF") || !bytes.contains("%%EOF"))
+        throw ERelatorio(QStringLiteral("Não foi possível gerar o PDF."));
+    return bytes;
 }
 
 } // namespace
@@ -195,36 +246,25 @@ bool TRelatorio::Preparar() {
 QByteArray TRelatorio::Pdf() const {
     if (FPreparadas.empty())
         throw ERelatorio(QStringLiteral("Não há páginas preparadas para exportar."));
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter escritor(&buffer);
-        escritor.setResolution(ResolucaoPdf);
-        escritor.setTitle(Nome);
-        escritor.setCreator(QStringLiteral("Tarvelim"));
-        escritor.setPageLayout(LayoutDe(FPreparadas.front()));
-        QPainter pintor;
-        if (!pintor.begin(&escritor))
-            throw ERelatorio(QStringLiteral("Não foi possível gerar o PDF."));
-        const double escala = escritor.resolution() / 96.0;
-        for (size_t i = 0; i < FPreparadas.size(); ++i) {
-            if (i > 0) {
-                escritor.setPageLayout(LayoutDe(FPreparadas[i]));
-                if (!escritor.newPage())
-                    throw ERelatorio(QStringLiteral("Não foi possível gerar o PDF."));
-            }
-            pintor.save();
-            pintor.scale(escala, escala);
-            TPintorRelatorio::Pintar(pintor, FPreparadas[i]);
-            pintor.restore();
+    const int partes = PartesPdf(FPreparadas.size());
+    if (partes == 1)
+        return ComAutor(PdfDasPaginas(FPreparadas.data(), FPreparadas.size(), Nome, nullptr),
+                        Nome, Autor);
+    // Consecutive page ranges painted at once, each with its own writer, this thread taking
+    // the first; then joined in order.
+    std::vector<QByteArray> pedacos(static_cast<size_t>(partes));
+    EmParalelo(partes, [&](int AParte) {
+        const size_t inicio = FPreparadas.size() * size_t(AParte) / size_t(partes);
+        const size_t fim = FPreparadas.size() * size_t(AParte + 1) / size_t(partes);
+        if (AParte == 0) {
+            pedacos[0] = PdfDasPaginas(FPreparadas.data(), fim, Nome, nullptr);
+        } else {
+            TFontesDaLinha fontes;
+            pedacos[size_t(AParte)] =
+                PdfDasPaginas(FPreparadas.data() + inicio, fim - inicio, Nome, &fontes);
         }
-        if (!pintor.end())
-            throw ERelatorio(QStringLiteral("Não foi possível gerar o PDF."));
-    }
-    if (!bytes.startsWith("%PDF") || !bytes.contains("%%EOF"))
-        throw ERelatorio(QStringLiteral("Não foi possível gerar o PDF."));
-    return ComAutor(bytes, Nome, Autor);
+    });
+    return ComAutor(JuntarPdf(pedacos), Nome, Autor);
 }
 
 void TRelatorio::ExportarPdf(const QString& AArquivo) const {

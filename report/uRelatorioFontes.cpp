@@ -126,23 +126,32 @@ struct TMedida {
     QFontMetricsF Metricas;
 };
 
-const TMedida& Medida(const TFonteRelatorio& AFonte) {
-    thread_local std::vector<std::unique_ptr<TMedida>> guardadas;
-    for (const auto& medida : guardadas)
-        if (medida->Chave == AFonte)
-            return *medida;
+QFont NovaFonteMedida(const TFonteRelatorio& AFonte) {
     GarantirFontes();
     QFont fonte = FonteBase(AFonte);
     fonte.setPointSizeF(std::max(TamanhoMinimoMedida, AFonte.Altura * 72.0 / 96.0));
-    fonte = QFont(fonte, &Dispositivo96());
-    if (guardadas.size() >= 32)
-        guardadas.erase(guardadas.begin());
-    guardadas.push_back(
+    return QFont(fonte, &Dispositivo96());
+}
+
+thread_local std::vector<std::unique_ptr<TMedida>> GMedidas;
+
+const TMedida& Medida(const TFonteRelatorio& AFonte) {
+    for (const auto& medida : GMedidas)
+        if (medida->Chave == AFonte)
+            return *medida;
+    const QFont fonte = NovaFonteMedida(AFonte);
+    if (GMedidas.size() >= 32)
+        GMedidas.erase(GMedidas.begin());
+    GMedidas.push_back(
         std::make_unique<TMedida>(TMedida{AFonte, fonte, QFontMetricsF(fonte, &Dispositivo96())}));
-    return *guardadas.back();
+    return *GMedidas.back();
 }
 
 } // namespace
+
+void EsquecerFontesDaLinha() {
+    GMedidas.clear();
+}
 
 QFont FonteMedida(const TFonteRelatorio& AFonte) {
     return Medida(AFonte).Fonte;
@@ -154,6 +163,92 @@ QFont FontePintura(const TFonteRelatorio& AFonte, const QPaintDevice* ADispositi
     const int dpi = ADispositivo ? ADispositivo->logicalDpiY() : 96;
     fonte.setPointSizeF(std::max(0.05, AFonte.Altura * 72.0 / std::max(1, dpi)));
     return ADispositivo ? QFont(fonte, ADispositivo) : fonte;
+}
+
+namespace {
+
+// This thread's engine for AFace: the measuring font itself, or else the face by its name
+// (a fallback for characters the family lacks).
+QRawFont FaceLocal(const TFaceGlifos& AFace, const TFonteRelatorio& AFonte) {
+    // The engine this thread's layout shapes with, through a layout of its own: not the
+    // per-thread cache, as a pooled thread drops its font engines when it ends, before C++
+    // thread-locals that would still hold fonts are destroyed.
+    QTextLayout layout(QStringLiteral("x"), NovaFonteMedida(AFonte), &Dispositivo96());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> medida = layout.glyphRuns();
+    QRawFont local = medida.isEmpty() ? QRawFont() : medida.front().rawFont();
+    if (local.isValid() && TFaceGlifos::De(local) == AFace)
+        return local;
+    QFont fonte(AFace.Familia);
+    fonte.setStyleName(AFace.Estilo);
+    fonte.setWeight(QFont::Weight(AFace.Peso));
+    fonte.setStyle(AFace.Inclinacao);
+    fonte.setHintingPreference(AFace.Dicas);
+    fonte.setPointSizeF(AFace.Pixels * 72.0 / 96.0);
+    local = QRawFont::fromFont(QFont(fonte, &Dispositivo96()));
+    return local.isValid() && TFaceGlifos::De(local) == AFace ? local : QRawFont();
+}
+
+} // namespace
+
+TFaceGlifos TFaceGlifos::De(const QRawFont& AFonte) {
+    return {AFonte.familyName(), AFonte.styleName(),   AFonte.pixelSize(),
+            AFonte.weight(),     AFonte.style(),       AFonte.hintingPreference()};
+}
+
+QList<TGlifosSoltos> SoltarGlifos(const QList<QGlyphRun>& AGlifos) {
+    QList<TGlifosSoltos> soltos;
+    soltos.reserve(AGlifos.size());
+    for (const QGlyphRun& glifos : AGlifos)
+        soltos.append({TFaceGlifos::De(glifos.rawFont()), glifos.glyphIndexes(),
+                       glifos.positions(), glifos.flags()});
+    return soltos;
+}
+
+const QRawFont& TFontesDaLinha::Local(const TFaceGlifos& AFace, const TFonteRelatorio& AFonte) {
+    for (const TFaceLocal& face : FFaces)
+        if (face.Face == AFace)
+            return face.Local;
+    FFaces.push_back({AFace, FaceLocal(AFace, AFonte)});
+    return FFaces.back().Local;
+}
+
+bool TFontesDaLinha::Religar(const QGlyphRun& AOrigem, const TFonteRelatorio& AFonte,
+                             QGlyphRun& ADestino) {
+    const QRawFont origem = AOrigem.rawFont();
+    const TPar* par = nullptr;
+    for (const TPar& p : FPares)
+        if (p.Origem == origem) {
+            par = &p;
+            break;
+        }
+    if (!par) {
+        FPares.push_back({origem, Local(TFaceGlifos::De(origem), AFonte)});
+        par = &FPares.back();
+    }
+    if (!par->Local.isValid())
+        return false;
+    ADestino = QGlyphRun();
+    ADestino.setRawFont(par->Local);
+    ADestino.setGlyphIndexes(AOrigem.glyphIndexes());
+    ADestino.setPositions(AOrigem.positions());
+    ADestino.setFlags(AOrigem.flags());
+    return true;
+}
+
+bool TFontesDaLinha::Prender(const TGlifosSoltos& AGlifos, const TFonteRelatorio& AFonte,
+                             QGlyphRun& ADestino) {
+    const QRawFont& local = Local(AGlifos.Face, AFonte);
+    if (!local.isValid())
+        return false;
+    ADestino = QGlyphRun();
+    ADestino.setRawFont(local);
+    ADestino.setGlyphIndexes(AGlifos.Indices);
+    ADestino.setPositions(AGlifos.Posicoes);
+    ADestino.setFlags(AGlifos.Marcas);
+    return true;
 }
 
 double LarguraTexto(const QString& ATexto, const TFonteRelatorio& AFonte) {

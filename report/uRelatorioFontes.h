@@ -9,9 +9,12 @@
 #include <QGlyphRun>
 #include <QList>
 #include <QPointF>
+#include <QRawFont>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class QPaintDevice;
 
@@ -49,6 +52,55 @@ QFont FonteMedida(const TFonteRelatorio& AFonte);
 // The QFont that paints AFonte on ADispositivo when the painter's transform maps one logical
 // unit to one report unit; the size is resolved against the device's resolution.
 QFont FontePintura(const TFonteRelatorio& AFonte, const QPaintDevice* ADispositivo);
+
+// A face at a size, by name: the same on every thread.
+struct TFaceGlifos {
+    QString Familia;
+    QString Estilo;
+    double Pixels = 0;
+    int Peso = 0;
+    QFont::Style Inclinacao = QFont::StyleNormal;
+    QFont::HintingPreference Dicas = QFont::PreferDefaultHinting;
+
+    static TFaceGlifos De(const QRawFont& AFonte);
+    bool operator==(const TFaceGlifos&) const = default;
+};
+
+// Shaped glyphs as plain data, holding nothing of the thread that shaped them.
+struct TGlifosSoltos {
+    TFaceGlifos Face;
+    QList<quint32> Indices;
+    QList<QPointF> Posicoes;
+    QGlyphRun::GlyphRunFlags Marcas;
+};
+QList<TGlifosSoltos> SoltarGlifos(const QList<QGlyphRun>& AGlifos);
+
+// Glyphs shaped on another thread drawn with this thread's engines of the same faces at the
+// same sizes: a font engine must not be used by two threads at once. One per thread.
+class TFontesDaLinha {
+public:
+    // AOrigem (shaped with AFonte or a fallback face of it) on this thread's engine into
+    // ADestino; false when this thread does not find the same face.
+    bool Religar(const QGlyphRun& AOrigem, const TFonteRelatorio& AFonte, QGlyphRun& ADestino);
+    bool Prender(const TGlifosSoltos& AGlifos, const TFonteRelatorio& AFonte,
+                 QGlyphRun& ADestino);
+
+private:
+    const QRawFont& Local(const TFaceGlifos& AFace, const TFonteRelatorio& AFonte);
+    struct TPar {
+        QRawFont Origem;
+        QRawFont Local; // invalid when not found
+    };
+    struct TFaceLocal {
+        TFaceGlifos Face;
+        QRawFont Local;
+    };
+    std::vector<TPar> FPares;
+    std::vector<TFaceLocal> FFaces;
+};
+
+// Drops the measuring fonts this thread keeps (a pooled thread does so after each task).
+void EsquecerFontesDaLinha();
 
 // Width a memo needs (inside its gaps) to hold the text on one line.
 double LarguraTexto(const QString& ATexto, const TFonteRelatorio& AFonte);

@@ -1,8 +1,10 @@
 #include "report/uRelatorioMontagem.h"
 
+#include "report/uParalelo.h"
 #include "report/uRelatorioExpressao.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +50,7 @@ public:
         // The first pass counts the pages; a second one is needed only where the total shows.
         const bool dois = FEntrada.DuploPasso || UsaTotal();
         FContando = dois; // the counting pass keeps no items: the next one makes them again
+        Antecipar();
         Passo(0);
         FContando = false;
         if (dois)
@@ -72,6 +75,92 @@ private:
                                 return true;
                 }
         return false;
+    }
+
+    // The field memos of the master data bands laid out for every record before the first
+    // pass, on several threads: most of a long list's work, and a record's text is laid out
+    // the same on whatever page it lands. The data sets are read here; layouts made on other
+    // threads come back as plain glyph data and are bound to this thread's fonts.
+    void Antecipar() {
+        const int nucleos = NucleosRelatorio();
+        if (nucleos < 2)
+            return;
+        RegistrarFontesRelatorio(); // here, before any other thread measures
+        std::vector<std::pair<const TMemo*, QString>> celulas;
+        for (const auto& pagina : *FEntrada.Paginas)
+            for (const auto& banda : pagina->Bandas) {
+                IConjuntoDados* conjunto =
+                    banda->Tipo == TTipoBanda::Dados && !banda->Conjunto.isEmpty()
+                        ? FConjuntos.value(banda->Conjunto.toLower(), nullptr)
+                        : nullptr;
+                if (!conjunto)
+                    continue;
+                std::vector<std::pair<const TMemo*, QString>> campos;
+                for (const auto& objeto : banda->Objetos) {
+                    if (!objeto->Visivel || objeto->Tipo() != TTipoObjeto::Memo)
+                        continue;
+                    const auto& memo = static_cast<const TMemo&>(*objeto);
+                    if (!memo.Campo.isEmpty() && CampoDe(memo).Conjunto == conjunto)
+                        campos.emplace_back(&memo, CampoDe(memo).Campo);
+                }
+                const int quantidade = conjunto->Quantidade();
+                for (int i = 0; i < quantidade; ++i)
+                    for (const auto& [memo, campo] : campos) {
+                        if (qsizetype(celulas.size()) >= MaximoDispostos)
+                            break;
+                        celulas.emplace_back(memo, conjunto->Texto(i, campo));
+                    }
+            }
+        constexpr size_t PorParte = 512;
+        const int partes = int(std::min(size_t(nucleos), celulas.size() / PorParte));
+        if (partes < 2)
+            return;
+        struct TAntecipado {
+            const std::pair<const TMemo*, QString>* Celula;
+            TTextoDisposto Disposto;
+            QList<QList<TGlifosSoltos>> Soltos; // by fragment, from another thread
+        };
+        std::vector<std::vector<TAntecipado>> feitos(static_cast<size_t>(partes));
+        EmParalelo(partes, [&](int AParte) {
+            const size_t inicio = celulas.size() * size_t(AParte) / size_t(partes);
+            const size_t fim = celulas.size() * size_t(AParte + 1) / size_t(partes);
+            QSet<std::pair<const TMemo*, QString>> vistos;
+            std::vector<TAntecipado>& meus = feitos[size_t(AParte)];
+            for (size_t k = inicio; k < fim; ++k) {
+                if (vistos.contains(celulas[k]))
+                    continue;
+                vistos.insert(celulas[k]);
+                const TMemo& memo = *celulas[k].first;
+                TAntecipado feito{&celulas[k],
+                                  DisporTexto(ParagrafosSimples(celulas[k].second, memo.Fonte,
+                                                                memo.Alinhamento),
+                                              memo.Area.normalized().width() - 2 * memo.FolgaX,
+                                              memo.Quebrar, memo.Entrelinha),
+                                  {}};
+                if (AParte > 0) // this thread's fonts must not leave it
+                    for (TFragmentoTexto& fragmento : feito.Disposto.Fragmentos) {
+                        feito.Soltos.append(SoltarGlifos(fragmento.Glifos));
+                        fragmento.Glifos.clear();
+                    }
+                meus.push_back(std::move(feito));
+            }
+        });
+        TFontesDaLinha fontes;
+        for (std::vector<TAntecipado>& parte : feitos)
+            for (TAntecipado& feito : parte) {
+                bool presos = true;
+                for (qsizetype f = 0; f < feito.Soltos.size() && presos; ++f) {
+                    TFragmentoTexto& fragmento = feito.Disposto.Fragmentos[f];
+                    for (const TGlifosSoltos& soltos : feito.Soltos[f]) {
+                        QGlyphRun glifos;
+                        presos = presos && fontes.Prender(soltos, fragmento.Fonte, glifos);
+                        fragmento.Glifos.append(glifos);
+                    }
+                }
+                // A face this thread does not find: the pass lays the text out itself.
+                if (presos)
+                    FDispostos.insert(*feito.Celula, std::move(feito.Disposto));
+            }
     }
 
     void Passo(int ATotal) {
@@ -370,6 +459,32 @@ private:
         return conjunto->Texto(registro, campo);
     }
 
+    // A memo's field, found once: the data sets and their fields stay as they are while the
+    // report is prepared.
+    struct TCampoResolvido {
+        IConjuntoDados* Conjunto = nullptr;
+        QString Campo;
+        QString Erro;
+    };
+    const TCampoResolvido& CampoDe(const TMemo& AMemo) {
+        auto i = FCampos.find(&AMemo);
+        if (i == FCampos.end()) {
+            TCampoResolvido resolvido;
+            resolvido.Conjunto = Conjunto(AMemo.Conjunto, resolvido.Erro);
+            if (resolvido.Conjunto) {
+                resolvido.Campo = CampoDoConjunto(*resolvido.Conjunto, AMemo.Campo);
+                if (resolvido.Campo.isEmpty()) {
+                    resolvido.Erro =
+                        QStringLiteral("o campo \"%1\" não existe no conjunto de dados \"%2\"")
+                            .arg(AMemo.Campo, resolvido.Conjunto->Nome());
+                    resolvido.Conjunto = nullptr;
+                }
+            }
+            i = FCampos.insert(&AMemo, resolvido);
+        }
+        return *i;
+    }
+
     // A memo's text laid out. The second pass lays out the same texts as the first, so the
     // layouts are kept for the whole preparation, up to a bound.
     TTextoDisposto DisporMemo(const TMemo& AMemo, const QString& ATexto, double ALargura) {
@@ -395,10 +510,12 @@ private:
             QString texto;
             QStringList motivos;
             if (!memo.Campo.isEmpty()) {
-                QString erro;
-                texto = Campo(memo.Conjunto, memo.Campo, erro);
-                if (!erro.isEmpty())
-                    motivos << erro;
+                const TCampoResolvido& campo = CampoDe(memo);
+                if (!campo.Erro.isEmpty())
+                    motivos << campo.Erro;
+                else if (const int registro = Registro(campo.Conjunto);
+                         registro < campo.Conjunto->Quantidade())
+                    texto = campo.Conjunto->Texto(registro, campo.Campo);
             } else if (memo.Expressoes) {
                 texto = AvaliarTexto(memo.Texto, memo.Abre, memo.Fecha, Contexto(), motivos);
             } else {
@@ -696,6 +813,7 @@ private:
     std::map<IConjuntoDados*, int> FRegistros;
     static constexpr qsizetype MaximoDispostos = 200000;
     QHash<QPair<const TMemo*, QString>, TTextoDisposto> FDispostos;
+    QHash<const TMemo*, TCampoResolvido> FCampos;
     TResultadoMontagem FResultado;
     int FTotal = 0;
     int FLinha = 1;

@@ -1,12 +1,17 @@
 // Text is painted from the glyphs shaped at layout. Painting the same page by shaping each
 // fragment again must give the same picture, whatever the alignment, fonts or indents; texts of
-// an exact height keep being shaped at painting.
+// an exact height keep being shaped at painting. Painted on another thread, with that thread's
+// font engines, the page is the same picture. A long list, laid out partly on other threads,
+// holds the glyphs this thread would have shaped, on this thread's fonts.
 
 #include "report/uPintorRelatorio.h"
 #include "report/uRelatorio.h"
+#include "tests/report/uAjudaRelatorio.h"
 
 #include <QPainter>
 #include <QtTest>
+
+#include <thread>
 
 namespace {
 
@@ -14,12 +19,15 @@ const QString Longo = QStringLiteral(
     "Declaro, para os devidos fins, que o associado exerce a pesca artesanal no município de "
     "Penedo, ofício fluxo e afins, desde março de 2019, sem outro vínculo.");
 
-QImage Desenhar(const TPaginaPreparada& APagina) {
+QImage Desenhar(const TPaginaPreparada& APagina, TFontesDaLinha* AFontes = nullptr) {
     QImage imagem(int(APagina.Largura * 2), int(APagina.Altura * 2), QImage::Format_RGB32);
     imagem.fill(Qt::white);
     QPainter pintor(&imagem);
     pintor.scale(2, 2);
-    TPintorRelatorio::Pintar(pintor, APagina);
+    if (AFontes)
+        TPintorRelatorio::Pintar(pintor, APagina, *AFontes);
+    else
+        TPintorRelatorio::Pintar(pintor, APagina);
     return imagem;
 }
 
@@ -96,6 +104,72 @@ private Q_SLOTS:
             }
         QVERIFY(fragmentos > 1);
         const auto [diferentes, tinta] = Diferenca(Desenhar(comGlifos), Desenhar(semGlifos));
+        QVERIFY(tinta > 1000);
+        QVERIFY2(diferentes * 200 < tinta, qPrintable(QStringLiteral("%1 de %2 pixels diferem")
+                                                          .arg(diferentes)
+                                                          .arg(tinta)));
+    }
+
+    void outraLinhaMesmaImagem() {
+        TRelatorio relatorio;
+        TPaginaRelatorio& pagina = relatorio.NovaPagina();
+        TBanda& banda = pagina.NovaBanda(TTipoBanda::Titulo, QStringLiteral("T"), 300);
+        TTextoRico& texto = banda.NovoTextoRico(QStringLiteral("R"), QRectF(10, 10, 380, 180));
+        TParagrafoTexto paragrafo;
+        paragrafo.Alinhamento = TAlinhamento::Justificado;
+        TFonteRelatorio negrito = TFonteRelatorio::DePontos(QStringLiteral("Arial"), 11);
+        negrito.Negrito = true;
+        negrito.Sublinhado = true;
+        paragrafo.Trechos.append({QStringLiteral("MARIA DAS DORES, "), negrito});
+        paragrafo.Trechos.append(
+            {Longo, TFonteRelatorio::DePontos(QStringLiteral("Times New Roman"), 10)});
+        texto.Paragrafos.append(paragrafo);
+        // Characters the family lacks come from a fallback face, whatever this machine has.
+        TMemo& memo = banda.NovoMemo(QStringLiteral("M"), QRectF(10, 200, 380, 60),
+                                     QStringLiteral("Pescador ✓ 漁師 → Penedo"));
+        memo.Fonte = TFonteRelatorio::DePontos(QStringLiteral("Segoe UI"), 12);
+        QVERIFY2(relatorio.Preparar(), qPrintable(relatorio.Erros().join(QLatin1Char('\n'))));
+        const TPaginaPreparada& preparada = relatorio.PaginasPreparadas().front();
+
+        const QImage aqui = Desenhar(preparada);
+        QImage la;
+        std::thread([&] {
+            TFontesDaLinha fontes;
+            la = Desenhar(preparada, &fontes);
+        }).join();
+        QVERIFY(Diferenca(aqui, aqui).second > 1000);
+        QCOMPARE(la, aqui);
+    }
+
+    void listaLongaComGlifosDestaLinha() {
+        TRelatorio relatorio;
+        relatorio.CarregarModelo(LerFixture(QStringLiteral("paginas.fr3")));
+        relatorio.AdicionarConjunto(Lista(1500));
+        QVERIFY(relatorio.Preparar());
+        int conferidos = 0;
+        for (const TPaginaPreparada& pagina : relatorio.PaginasPreparadas())
+            for (const TItemPreparado& item : pagina.Itens) {
+                if (item.Tipo != TTipoItem::Texto || !item.Objeto.startsWith(QLatin1String("Celula")))
+                    continue;
+                const TTextoDisposto aqui = DisporTexto(
+                    ParagrafosSimples(item.Texto, item.Fonte, TAlinhamento::Esquerda), 1e7, false, 0);
+                QCOMPARE(aqui.Fragmentos.size(), 1);
+                const QList<QGlyphRun>& esperados = aqui.Fragmentos.front().Glifos;
+                QCOMPARE(item.Glifos.size(), esperados.size());
+                for (qsizetype g = 0; g < esperados.size(); ++g) {
+                    QCOMPARE(item.Glifos[g].glyphIndexes(), esperados[g].glyphIndexes());
+                    QCOMPARE(item.Glifos[g].positions(), esperados[g].positions());
+                    // The very engine this thread measures with, not a copy of another's.
+                    QVERIFY(item.Glifos[g].rawFont() == esperados[g].rawFont());
+                }
+                ++conferidos;
+            }
+        QCOMPARE(conferidos, 3000);
+        const TPaginaPreparada& ultima = relatorio.PaginasPreparadas().back();
+        TPaginaPreparada moldada = ultima;
+        for (TItemPreparado& item : moldada.Itens)
+            item.Glifos.clear();
+        const auto [diferentes, tinta] = Diferenca(Desenhar(ultima), Desenhar(moldada));
         QVERIFY(tinta > 1000);
         QVERIFY2(diferentes * 200 < tinta, qPrintable(QStringLiteral("%1 de %2 pixels diferem")
                                                           .arg(diferentes)

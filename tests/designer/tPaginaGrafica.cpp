@@ -572,6 +572,27 @@ private slots:
         QVERIFY(cena.Pagina.Aviso()->isHidden());
     }
 
+    // A load that fails with nothing listed yet says so in place of the list, the failure shown
+    // once; the next load brings the list back.
+    void falhaAoCarregar() {
+        TCena cena(TJson::array());
+        cena.Ambiente.Servidor.Falha({{"caminho", "/v1/store/query"},
+                                      {"status", 503},
+                                      {"corpo", {{"error", {{"code", "unavailable"}}}}},
+                                      {"vezes", 50}});
+        cena.Carregar();
+        cena.Ambiente.Servidor.LimparFalhas();
+        QVERIFY(cena.Pagina.Itens().isEmpty());
+        QCOMPARE(cena.Pagina.Aviso()->text(),
+                 QStringLiteral("Não foi possível carregar os modelos."));
+        QVERIFY(cena.Pagina.Aviso()->isVisibleTo(&cena.Pagina));
+        QCOMPARE(cena.Caixas->Avisos().size(), 1);
+        cena.Carregar();
+        QCOMPARE(cena.Linhas().size(), 2);
+        QVERIFY(cena.Pagina.Aviso()->isHidden());
+        QCOMPARE(cena.Caixas->Avisos().size(), 1);
+    }
+
     // Last: with the official designs withdrawn an entity without designs sees the notice and
     // no buttons; "Nova ficha" still works.
     void semModelos() {

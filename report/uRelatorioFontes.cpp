@@ -191,19 +191,29 @@ QRawFont FaceLocal(const TFaceGlifos& AFace, const TFonteRelatorio& AFonte) {
     return local.isValid() && TFaceGlifos::De(local) == AFace ? local : QRawFont();
 }
 
+QGlyphRun Glifos(const QRawFont& AFonte, const QList<quint32>& AIndices,
+                 const QList<QPointF>& APosicoes, QGlyphRun::GlyphRunFlags AMarcas) {
+    QGlyphRun glifos;
+    glifos.setRawFont(AFonte);
+    glifos.setGlyphIndexes(AIndices);
+    glifos.setPositions(APosicoes);
+    glifos.setFlags(AMarcas);
+    return glifos;
+}
+
 } // namespace
 
 TFaceGlifos TFaceGlifos::De(const QRawFont& AFonte) {
-    return {AFonte.familyName(), AFonte.styleName(),   AFonte.pixelSize(),
-            AFonte.weight(),     AFonte.style(),       AFonte.hintingPreference()};
+    return {AFonte.familyName(), AFonte.styleName(), AFonte.pixelSize(),
+            AFonte.weight(),     AFonte.style(),     AFonte.hintingPreference()};
 }
 
 QList<TGlifosSoltos> SoltarGlifos(const QList<QGlyphRun>& AGlifos) {
     QList<TGlifosSoltos> soltos;
     soltos.reserve(AGlifos.size());
     for (const QGlyphRun& glifos : AGlifos)
-        soltos.append({TFaceGlifos::De(glifos.rawFont()), glifos.glyphIndexes(),
-                       glifos.positions(), glifos.flags()});
+        soltos.append({TFaceGlifos::De(glifos.rawFont()), glifos.glyphIndexes(), glifos.positions(),
+                       glifos.flags()});
     return soltos;
 }
 
@@ -230,11 +240,7 @@ bool TFontesDaLinha::Religar(const QGlyphRun& AOrigem, const TFonteRelatorio& AF
     }
     if (!par->Local.isValid())
         return false;
-    ADestino = QGlyphRun();
-    ADestino.setRawFont(par->Local);
-    ADestino.setGlyphIndexes(AOrigem.glyphIndexes());
-    ADestino.setPositions(AOrigem.positions());
-    ADestino.setFlags(AOrigem.flags());
+    ADestino = Glifos(par->Local, AOrigem.glyphIndexes(), AOrigem.positions(), AOrigem.flags());
     return true;
 }
 
@@ -243,11 +249,7 @@ bool TFontesDaLinha::Prender(const TGlifosSoltos& AGlifos, const TFonteRelatorio
     const QRawFont& local = Local(AGlifos.Face, AFonte);
     if (!local.isValid())
         return false;
-    ADestino = QGlyphRun();
-    ADestino.setRawFont(local);
-    ADestino.setGlyphIndexes(AGlifos.Indices);
-    ADestino.setPositions(AGlifos.Posicoes);
-    ADestino.setFlags(AGlifos.Marcas);
+    ADestino = Glifos(local, AGlifos.Indices, AGlifos.Posicoes, AGlifos.Marcas);
     return true;
 }
 

@@ -38,6 +38,13 @@ QRectF Limites(const TItemPreparado& AItem) {
     return AItem.Area;
 }
 
+// A memo's text laid out inside its gaps; the same on whatever thread and page.
+TTextoDisposto DisporTextoDoMemo(const TMemo& AMemo, const QString& ATexto) {
+    return DisporTexto(ParagrafosSimples(ATexto, AMemo.Fonte, AMemo.Alinhamento),
+                       AMemo.Area.normalized().width() - 2 * AMemo.FolgaX, AMemo.Quebrar,
+                       AMemo.Entrelinha);
+}
+
 class TMontador {
 public:
     explicit TMontador(const TEntradaMontagem& AEntrada) : FEntrada(AEntrada) {
@@ -131,12 +138,7 @@ private:
                     continue;
                 vistos.insert(celulas[k]);
                 const TMemo& memo = *celulas[k].first;
-                TAntecipado feito{&celulas[k],
-                                  DisporTexto(ParagrafosSimples(celulas[k].second, memo.Fonte,
-                                                                memo.Alinhamento),
-                                              memo.Area.normalized().width() - 2 * memo.FolgaX,
-                                              memo.Quebrar, memo.Entrelinha),
-                                  {}};
+                TAntecipado feito{&celulas[k], DisporTextoDoMemo(memo, celulas[k].second), {}};
                 if (AParte > 0) // this thread's fonts must not leave it
                     for (TFragmentoTexto& fragmento : feito.Disposto.Fragmentos) {
                         feito.Soltos.append(SoltarGlifos(fragmento.Glifos));
@@ -443,57 +445,60 @@ private:
         return i == FRegistros.end() ? 0 : i->second;
     }
 
-    QString Campo(const QString& AConjunto, const QString& ACampo, QString& AErro) {
-        IConjuntoDados* conjunto = Conjunto(AConjunto, AErro);
-        if (!conjunto)
-            return {};
-        const QString campo = CampoDoConjunto(*conjunto, ACampo);
-        if (campo.isEmpty()) {
-            AErro = QStringLiteral("o campo \"%1\" não existe no conjunto de dados \"%2\"")
-                        .arg(ACampo, conjunto->Nome());
-            return {};
-        }
-        const int registro = Registro(conjunto);
-        if (registro >= conjunto->Quantidade())
-            return {};
-        return conjunto->Texto(registro, campo);
-    }
-
-    // A memo's field, found once: the data sets and their fields stay as they are while the
-    // report is prepared.
+    // A data set's field by the names a template gives; Conjunto is null (and Erro says why)
+    // when either is missing.
     struct TCampoResolvido {
         IConjuntoDados* Conjunto = nullptr;
         QString Campo;
         QString Erro;
     };
+    TCampoResolvido Resolver(const QString& AConjunto, const QString& ACampo) {
+        TCampoResolvido resolvido;
+        resolvido.Conjunto = Conjunto(AConjunto, resolvido.Erro);
+        if (!resolvido.Conjunto)
+            return resolvido;
+        resolvido.Campo = CampoDoConjunto(*resolvido.Conjunto, ACampo);
+        if (resolvido.Campo.isEmpty()) {
+            resolvido.Erro = QStringLiteral("o campo \"%1\" não existe no conjunto de dados \"%2\"")
+                                 .arg(ACampo, resolvido.Conjunto->Nome());
+            resolvido.Conjunto = nullptr;
+        }
+        return resolvido;
+    }
+
+    // The field's text in its data set's current record (empty past the last one).
+    QString Valor(const TCampoResolvido& ACampo) const {
+        const int registro = Registro(ACampo.Conjunto);
+        if (registro >= ACampo.Conjunto->Quantidade())
+            return {};
+        return ACampo.Conjunto->Texto(registro, ACampo.Campo);
+    }
+
+    QString Campo(const QString& AConjunto, const QString& ACampo, QString& AErro) {
+        const TCampoResolvido campo = Resolver(AConjunto, ACampo);
+        if (!campo.Conjunto) {
+            AErro = campo.Erro;
+            return {};
+        }
+        return Valor(campo);
+    }
+
+    // A memo's field, found once: the data sets and their fields stay as they are while the
+    // report is prepared.
     const TCampoResolvido& CampoDe(const TMemo& AMemo) {
         auto i = FCampos.find(&AMemo);
-        if (i == FCampos.end()) {
-            TCampoResolvido resolvido;
-            resolvido.Conjunto = Conjunto(AMemo.Conjunto, resolvido.Erro);
-            if (resolvido.Conjunto) {
-                resolvido.Campo = CampoDoConjunto(*resolvido.Conjunto, AMemo.Campo);
-                if (resolvido.Campo.isEmpty()) {
-                    resolvido.Erro =
-                        QStringLiteral("o campo \"%1\" não existe no conjunto de dados \"%2\"")
-                            .arg(AMemo.Campo, resolvido.Conjunto->Nome());
-                    resolvido.Conjunto = nullptr;
-                }
-            }
-            i = FCampos.insert(&AMemo, resolvido);
-        }
+        if (i == FCampos.end())
+            i = FCampos.insert(&AMemo, Resolver(AMemo.Conjunto, AMemo.Campo));
         return *i;
     }
 
     // A memo's text laid out. The second pass lays out the same texts as the first, so the
     // layouts are kept for the whole preparation, up to a bound.
-    TTextoDisposto DisporMemo(const TMemo& AMemo, const QString& ATexto, double ALargura) {
+    TTextoDisposto DisporMemo(const TMemo& AMemo, const QString& ATexto) {
         const QPair<const TMemo*, QString> chave(&AMemo, ATexto);
         if (const auto i = FDispostos.constFind(chave); i != FDispostos.constEnd())
             return *i;
-        TTextoDisposto disposto =
-            DisporTexto(ParagrafosSimples(ATexto, AMemo.Fonte, AMemo.Alinhamento), ALargura,
-                        AMemo.Quebrar, AMemo.Entrelinha);
+        TTextoDisposto disposto = DisporTextoDoMemo(AMemo, ATexto);
         if (FDispostos.size() < MaximoDispostos)
             FDispostos.insert(chave, disposto);
         return disposto;
@@ -511,11 +516,10 @@ private:
             QStringList motivos;
             if (!memo.Campo.isEmpty()) {
                 const TCampoResolvido& campo = CampoDe(memo);
-                if (!campo.Erro.isEmpty())
+                if (campo.Conjunto)
+                    texto = Valor(campo);
+                else
                     motivos << campo.Erro;
-                else if (const int registro = Registro(campo.Conjunto);
-                         registro < campo.Conjunto->Quantidade())
-                    texto = campo.Conjunto->Texto(registro, campo.Campo);
             } else if (memo.Expressoes) {
                 texto = AvaliarTexto(memo.Texto, memo.Abre, memo.Fecha, Contexto(), motivos);
             } else {
@@ -526,7 +530,7 @@ private:
             medido.FolgaY = memo.FolgaY;
             medido.Vertical = memo.AlinhamentoV;
             medido.Esticar = memo.Esticar;
-            medido.Texto = DisporMemo(memo, texto, medido.Area.width() - 2 * memo.FolgaX);
+            medido.Texto = DisporMemo(memo, texto);
             medido.Conteudo = medido.Texto.Altura + 2 * memo.FolgaY;
             break;
         }

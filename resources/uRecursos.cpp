@@ -44,8 +44,8 @@ bool DaInterface(const QString& AArquivo) {
 // A folder of the resource tree, with the names in it.
 class TPastaDeRecursos : public QResource {
 public:
-    using QResource::QResource;
     using QResource::children;
+    using QResource::QResource;
 };
 
 // The families in the faces of AInterface (or the others) that loaded.
@@ -56,34 +56,29 @@ QStringList Carregar(bool AInterface) {
     // with it the pages around it) and match the names through a regular expression.
     QStringList nomes = TPastaDeRecursos(RecursoFontes).children();
     nomes.sort();
-    for (const QString& nome : std::as_const(nomes)) {
-        if (!nome.endsWith(QLatin1String(".ttf")) || DaInterface(nome) != AInterface)
-            continue;
-        // The resource is stored uncompressed: the font database reads it where the program's
-        // image maps it, and only the pages in use are ever loaded.
-        const QResource recurso(RecursoFontes + QLatin1Char('/') + nome);
-        const QByteArray dados =
-            recurso.compressionAlgorithm() == QResource::NoCompression
-                ? QByteArray::fromRawData(reinterpret_cast<const char*>(recurso.data()),
-                                          qsizetype(recurso.size()))
-                : recurso.uncompressedData();
-        const int id = QFontDatabase::addApplicationFontFromData(dados);
-        if (id >= 0)
-            carregadas += QFontDatabase::applicationFontFamilies(id);
-        if (recurso.compressionAlgorithm() == QResource::NoCompression)
-            Dispensar(dados.constData(), dados.size());
-    }
     // Reading a face also brings in the pages around it, which belong to the faces beside it:
-    // the span of all of them is handed back too.
+    // the span of all of them is handed back afterwards.
     const uchar* inicio = nullptr;
     const uchar* fim = nullptr;
     for (const QString& nome : std::as_const(nomes)) {
         const QResource recurso(RecursoFontes + QLatin1Char('/') + nome);
-        if (recurso.compressionAlgorithm() != QResource::NoCompression || recurso.data() == nullptr)
+        const bool emLugar =
+            recurso.compressionAlgorithm() == QResource::NoCompression && recurso.data() != nullptr;
+        if (emLugar) {
+            inicio = inicio == nullptr ? recurso.data() : std::min(inicio, recurso.data());
+            fim = std::max(fim, recurso.data() + recurso.size());
+        }
+        if (!nome.endsWith(QLatin1String(".ttf")) || DaInterface(nome) != AInterface)
             continue;
-        const uchar* dados = recurso.data();
-        inicio = inicio == nullptr ? dados : std::min(inicio, dados);
-        fim = std::max(fim, dados + recurso.size());
+        // Stored uncompressed, the font database reads it where the program's image maps it,
+        // and only the pages in use are ever loaded.
+        const QByteArray dados =
+            emLugar ? QByteArray::fromRawData(reinterpret_cast<const char*>(recurso.data()),
+                                              qsizetype(recurso.size()))
+                    : recurso.uncompressedData();
+        const int id = QFontDatabase::addApplicationFontFromData(dados);
+        if (id >= 0)
+            carregadas += QFontDatabase::applicationFontFamilies(id);
     }
     if (inicio != nullptr)
         Dispensar(reinterpret_cast<const char*>(inicio), fim - inicio);

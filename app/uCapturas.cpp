@@ -268,37 +268,16 @@ void CapturarGrafica(TCapturas& ACapturas) {
 
 // Another set of dialogs with the questions with Sim, Não and Cancelar handed to AoPerguntar
 // (then cancelled).
-class TDialogosComPergunta : public IDialogos {
+class TDialogosComPergunta : public TDialogosRepassados {
 public:
-    explicit TDialogosComPergunta(std::shared_ptr<IDialogos> AOutros)
-        : FOutros(std::move(AOutros)) {}
+    using TDialogosRepassados::TDialogosRepassados;
     std::function<void(const QString& ATexto)> AoPerguntar;
 
-    bool Mensagem(TCaixa ACaixa, const QString& ATexto) override {
-        return FOutros->Mensagem(ACaixa, ATexto);
-    }
     TResposta Perguntar(const QString& ATexto) override {
         if (AoPerguntar)
             AoPerguntar(ATexto);
         return TResposta::Cancelar;
     }
-    bool EscolherCor(QColor& ACor, QWidget* APai) override {
-        return FOutros->EscolherCor(ACor, APai);
-    }
-    QString AbrirArquivo(QWidget* APai, const QString& ATitulo, const QString& AFiltro) override {
-        return FOutros->AbrirArquivo(APai, ATitulo, AFiltro);
-    }
-    QString SalvarArquivo(QWidget* APai, const QString& ATitulo, const QString& ASugerido,
-                          const QString& AFiltro) override {
-        return FOutros->SalvarArquivo(APai, ATitulo, ASugerido, AFiltro);
-    }
-    bool Imprimir(QPrinter& AImpressora, QWidget* APai) override {
-        return FOutros->Imprimir(AImpressora, APai);
-    }
-    int Executar(QDialog& AJanela) override { return FOutros->Executar(AJanela); }
-
-private:
-    std::shared_ptr<IDialogos> FOutros;
 };
 
 // The designer window on the entity's demonstration card, its pictures fetched and one field

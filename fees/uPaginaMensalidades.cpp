@@ -225,9 +225,9 @@ namespace {
 
 // Questions are shown in the pictures, never answered yes: each is noted and answered No, so
 // nothing is carried out. Every other box and dialog goes to the capture's own set.
-class TDialogosSemGravar final : public IDialogos {
+class TDialogosSemGravar final : public TDialogosRepassados {
 public:
-    explicit TDialogosSemGravar(std::shared_ptr<IDialogos> ADialogos) : F(std::move(ADialogos)) {}
+    using TDialogosRepassados::TDialogosRepassados;
 
     QStringList Perguntas;
 
@@ -236,23 +236,8 @@ public:
             Perguntas << ATexto;
             return false;
         }
-        return F->Mensagem(ACaixa, ATexto);
+        return TDialogosRepassados::Mensagem(ACaixa, ATexto);
     }
-    bool EscolherCor(QColor& ACor, QWidget* APai) override { return F->EscolherCor(ACor, APai); }
-    QString AbrirArquivo(QWidget* APai, const QString& ATitulo, const QString& AFiltro) override {
-        return F->AbrirArquivo(APai, ATitulo, AFiltro);
-    }
-    QString SalvarArquivo(QWidget* APai, const QString& ATitulo, const QString& ASugerido,
-                          const QString& AFiltro) override {
-        return F->SalvarArquivo(APai, ATitulo, ASugerido, AFiltro);
-    }
-    bool Imprimir(QPrinter& AImpressora, QWidget* APai) override {
-        return F->Imprimir(AImpressora, APai);
-    }
-    int Executar(QDialog& AJanela) override { return F->Executar(AJanela); }
-
-private:
-    std::shared_ptr<IDialogos> F;
 };
 
 // The page shown offscreen, as the main window holds it.

@@ -428,29 +428,16 @@ void TPaginaListas::Organizar() {
 namespace {
 
 // The capture's dialogs, with the preview window photographed instead of waiting for a click.
-class TDialogosDaCaptura : public IDialogos {
+class TDialogosDaCaptura : public TDialogosRepassados {
 public:
     TDialogosDaCaptura(std::shared_ptr<IDialogos> ABase, std::function<void(QDialog&)> AAoExecutar)
-        : FBase(std::move(ABase)), FAoExecutar(std::move(AAoExecutar)) {}
-    bool Mensagem(TCaixa ACaixa, const QString& ATexto) override { return FBase->Mensagem(ACaixa, ATexto); }
-    bool EscolherCor(QColor& ACor, QWidget* APai) override { return FBase->EscolherCor(ACor, APai); }
-    QString AbrirArquivo(QWidget* APai, const QString& ATitulo, const QString& AFiltro) override {
-        return FBase->AbrirArquivo(APai, ATitulo, AFiltro);
-    }
-    QString SalvarArquivo(QWidget* APai, const QString& ATitulo, const QString& ASugerido,
-                          const QString& AFiltro) override {
-        return FBase->SalvarArquivo(APai, ATitulo, ASugerido, AFiltro);
-    }
-    bool Imprimir(QPrinter& AImpressora, QWidget* APai) override {
-        return FBase->Imprimir(AImpressora, APai);
-    }
+        : TDialogosRepassados(std::move(ABase)), FAoExecutar(std::move(AAoExecutar)) {}
     int Executar(QDialog& AJanela) override {
         FAoExecutar(AJanela);
         return 0;
     }
 
 private:
-    std::shared_ptr<IDialogos> FBase;
     std::function<void(QDialog&)> FAoExecutar;
 };
 

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QColor;
 class QDialog;
 class QPrinter;
@@ -39,4 +41,34 @@ public:
     virtual bool Imprimir(QPrinter& AImpressora, QWidget* APai) = 0;
     // Runs one of the program's modal windows; its result code.
     virtual int Executar(QDialog& AJanela) = 0;
+};
+
+// A set that hands every call to another: a set that changes a few of them derives from it and
+// overrides just those.
+class TDialogosRepassados : public IDialogos {
+public:
+    explicit TDialogosRepassados(std::shared_ptr<IDialogos> AOutros)
+        : FOutros(std::move(AOutros)) {}
+
+    bool Mensagem(TCaixa ACaixa, const QString& ATexto) override {
+        return FOutros->Mensagem(ACaixa, ATexto);
+    }
+    TResposta Perguntar(const QString& ATexto) override { return FOutros->Perguntar(ATexto); }
+    bool EscolherCor(QColor& ACor, QWidget* APai) override {
+        return FOutros->EscolherCor(ACor, APai);
+    }
+    QString AbrirArquivo(QWidget* APai, const QString& ATitulo, const QString& AFiltro) override {
+        return FOutros->AbrirArquivo(APai, ATitulo, AFiltro);
+    }
+    QString SalvarArquivo(QWidget* APai, const QString& ATitulo, const QString& ASugerido,
+                          const QString& AFiltro) override {
+        return FOutros->SalvarArquivo(APai, ATitulo, ASugerido, AFiltro);
+    }
+    bool Imprimir(QPrinter& AImpressora, QWidget* APai) override {
+        return FOutros->Imprimir(AImpressora, APai);
+    }
+    int Executar(QDialog& AJanela) override { return FOutros->Executar(AJanela); }
+
+private:
+    std::shared_ptr<IDialogos> FOutros;
 };
